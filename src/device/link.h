@@ -1,0 +1,81 @@
+// The device link: the one report buffer, the open handle and the exchange.
+// Every operation talks to the instrument through one DeviceLink, one
+// exchange at a time; an exchange that fails ends the operation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "device/guards.h"
+#include "device/report.h"
+#include "device/transport.h"
+
+namespace limer {
+
+inline constexpr int kExchangeTimeoutMs = 1000;
+inline constexpr int kEraseTimeoutMs = 10000;
+
+struct ParamWrite {
+    std::uint16_t param;
+    std::int32_t value;
+};
+
+enum class TraceDirection { Sent, Received };
+using TraceSink = std::function<void(TraceDirection, const Report&)>;
+
+class DeviceLink {
+public:
+    DeviceLink();
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    // The handle of the opened instrument; replacing it closes the old one.
+    void setHandle(std::unique_ptr<HidHandle> handle);
+    void closeHandle();
+    bool hasHandle() const { return handle_ != nullptr; }
+
+    void setGuards(std::uint32_t openGuard, std::uint32_t closeGuard);
+    std::uint32_t openGuard() const { return openGuard_; }
+    std::uint32_t closeGuard() const { return closeGuard_; }
+    void setTraceSink(TraceSink sink) { trace_ = std::move(sink); }
+
+    // The one 10-byte buffer in which requests are built and replies land.
+    Report& reportBuffer() { return reportBuffer_; }
+    const Report& reportBuffer() const { return reportBuffer_; }
+
+    // Writes reportBuffer and reads the reply into it. False when the write
+    // fails or is short, the read fails or no reply comes within timeoutMs;
+    // then the buffer still holds the request and must not be read as a reply.
+    bool ExchangeReport(int timeoutMs = kExchangeTimeoutMs);
+
+    // One exchange each; nullopt / false when the exchange failed.
+    std::optional<std::int32_t> readParam(std::uint16_t param);
+    std::optional<ClockRecord> readClock();
+    bool setClock(const ClockRecord& clock);
+    bool writeOpen();
+    bool writeParam(std::uint16_t param, std::int32_t value);
+    bool writeClose();
+    bool eraseLog();
+    bool applyNetwork();
+    // cmdWriteOpen, one cmdWriteParam per entry, cmdWriteClose; stops at the
+    // first failed exchange.
+    bool writeSequence(std::span<const ParamWrite> writes);
+
+private:
+    void drainInput();
+
+    Report reportBuffer_{};
+    std::unique_ptr<HidHandle> handle_;
+    std::uint32_t openGuard_ = kDefaultWriteOpenGuard;
+    std::uint32_t closeGuard_ = kDefaultWriteCloseGuard;
+    TraceSink trace_;
+};
+
+// The message an operation logs when its exchange failed.
+inline constexpr const char* kNoLinkMessage = "ОШИБКА! Нет связи с прибором";
+
+}  // namespace limer

@@ -1,0 +1,141 @@
+// The simulated instrument: an emulation of the firmware behind the same
+// transport interface as real instruments. A report comes in, the state
+// changes, a reply goes out; every report is kept in a journal.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "device/guards.h"
+#include "device/report.h"
+#include "device/series.h"
+#include "device/transport.h"
+
+namespace limer {
+
+struct JournalEntry {
+    enum class Kind { Received, Sent };
+    Kind kind;
+    Report bytes;
+};
+
+class SimInstrument {
+public:
+    struct Options {
+        std::uint16_t productId = kProductIdA;
+        std::u32string serial = U"18000001";  // series 24
+        std::uint32_t openGuard = kDefaultWriteOpenGuard;
+        std::uint32_t closeGuard = kDefaultWriteCloseGuard;
+        std::chrono::microseconds latency{0};  // per report, each way
+    };
+
+    SimInstrument();
+    explicit SimInstrument(Options options);
+
+    const Options& options() const { return options_; }
+
+    // Firmware state.
+    std::int32_t param(std::uint16_t number) const;
+    void setParam(std::uint16_t number, std::int32_t value);
+    // Sets a packed-text block from UTF-8 text (no check of its length).
+    void setText(std::uint16_t firstParam, std::size_t blockBytes, const std::string& utf8);
+    std::string text(std::uint16_t firstParam, std::size_t blockBytes) const;
+    bool writeSequenceOpen() const;
+    int networkApplyCount() const;
+    int eraseCount() const;
+
+    // The clock: the host's local time plus the offset that cmdSetClock set.
+    ClockRecord clockNow() const;
+    // Forces the bytes of every cmdReadClock reply (nullopt: the clock again).
+    void setClockReply(std::optional<ClockRecord> reply);
+
+    // Fault injection.
+    void unplug();
+    void plug();
+    bool plugged() const;
+    void unplugAfter(int reports);        // after N more reports, unplug
+    void setAnswering(bool answering);    // false: requests get no reply
+    void answerLateOnce();                // next reply comes after its read timed out
+    void setGarbageReplies(bool garbage); // replies of random bytes
+    void setShortWrites(bool shortWrites);  // writes send fewer than 10 bytes
+    void setReplyQueue(std::vector<Report> pending);  // input waiting before any request
+
+    // The journal of every report received and every reply sent, in order.
+    std::vector<JournalEntry> journal() const;
+    std::vector<Report> received() const;  // only the reports received
+    void clearJournal();
+    void writeJournal(std::ostream& out) const;  // hex lines: "> " received, "< " sent
+
+    // The handle side, used by SimTransport.
+    int handleWrite(std::span<const std::uint8_t> data);
+    int handleRead(std::span<std::uint8_t> data, int timeoutMs);
+
+private:
+    Report process(const Report& request);  // under lock
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::map<std::uint16_t, std::int32_t> params_;
+    std::map<std::uint16_t, std::int32_t> staged_;
+    bool sequenceOpen_ = false;
+    int applyCount_ = 0;
+    int eraseCount_ = 0;
+    std::chrono::seconds clockOffset_{0};
+    std::optional<ClockRecord> clockReply_;
+    bool plugged_ = true;
+    int unplugAfter_ = -1;
+    bool answering_ = true;
+    bool lateOnce_ = false;
+    std::optional<Report> lateReply_;
+    bool garbage_ = false;
+    bool shortWrites_ = false;
+    std::uint32_t garbageSeed_ = 12345;
+    std::vector<Report> inputQueue_;
+    std::vector<JournalEntry> journal_;
+};
+
+// A transport over simulated devices: instruments and other HID devices of
+// our vendor, in enumeration order, with failures to inject.
+class SimTransport : public HidTransport {
+public:
+    // Adds an instrument at a path ("sim:0" if empty); returns the path.
+    std::string add(std::shared_ptr<SimInstrument> instrument, std::string path = {});
+    // Adds another HID device that is no instrument of ours.
+    void addForeign(std::uint16_t vendorId, std::uint16_t productId, std::string path);
+    void remove(const std::string& path);
+    void setInitialiseFails(bool fails) { initFails_ = fails; }
+    void setEnumerationFails(bool fails) { enumFails_ = fails; }
+    void setOpenFailure(const std::string& path, std::optional<OpenFailure> failure);
+    int openCount() const { return openCount_; }
+    int openHandles() const;  // handles opened and not yet closed
+
+    bool initialise() override { return !initFails_; }
+    std::string libraryName() const override { return "libhidapi-hidraw.so.0"; }
+    std::optional<std::vector<HidDeviceInfo>> enumerate(std::uint16_t vendorId) override;
+    std::unique_ptr<HidHandle> open(const std::string& path, OpenFailure* failure) override;
+
+private:
+    struct Entry {
+        std::string path;
+        std::uint16_t vendorId;
+        std::uint16_t productId;
+        std::shared_ptr<SimInstrument> instrument;  // null for foreign devices
+        std::optional<OpenFailure> openFailure;
+    };
+    mutable std::mutex mutex_;  // tests plug and unplug while the worker enumerates
+    std::vector<Entry> entries_;
+    bool initFails_ = false;
+    bool enumFails_ = false;
+    int openCount_ = 0;
+    std::shared_ptr<int> liveHandles_ = std::make_shared<int>(0);
+};
+
+}  // namespace limer
