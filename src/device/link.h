@@ -37,6 +37,9 @@ public:
     void setHandle(std::unique_ptr<HidHandle> handle);
     void closeHandle();
     bool hasHandle() const { return handle_ != nullptr; }
+    // True once an I/O call on the current handle has failed: the device is
+    // gone or was replaced, and discovery should open it anew.
+    bool handleFailed() const { return handleFailed_; }
 
     void setGuards(std::uint32_t openGuard, std::uint32_t closeGuard);
     std::uint32_t openGuard() const { return openGuard_; }
@@ -73,6 +76,7 @@ private:
     std::uint32_t openGuard_ = kDefaultWriteOpenGuard;
     std::uint32_t closeGuard_ = kDefaultWriteCloseGuard;
     TraceSink trace_;
+    bool handleFailed_ = false;
 };
 
 // The message an operation logs when its exchange failed.

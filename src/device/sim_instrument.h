@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -32,6 +33,7 @@ public:
     struct Options {
         std::uint16_t productId = kProductIdA;
         std::u32string serial = U"18000001";  // series 24
+        bool serialReadable = true;           // false: the serial string cannot be read
         std::uint32_t openGuard = kDefaultWriteOpenGuard;
         std::uint32_t closeGuard = kDefaultWriteCloseGuard;
         std::chrono::microseconds latency{0};  // per report, each way
@@ -135,7 +137,7 @@ private:
     bool initFails_ = false;
     bool enumFails_ = false;
     int openCount_ = 0;
-    std::shared_ptr<int> liveHandles_ = std::make_shared<int>(0);
+    std::shared_ptr<std::atomic<int>> liveHandles_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace limer

@@ -1,0 +1,89 @@
+#include "device/discovery.h"
+
+#include "device/series.h"
+
+namespace limer {
+
+namespace {
+bool IsOurProduct(const HidDeviceInfo& d)
+{
+    return d.vendorId == kVendorId && (d.productId == kProductIdA || d.productId == kProductIdB);
+}
+
+std::string OpenFailureLine(const OpenFailure& f)
+{
+    const std::string head = "Прибор ЛИМЕР подключен, но открыть его не удалось: ";
+    if (f.accessDenied)
+        return head + "нет доступа к устройству";
+    return head + (f.reason.empty() ? std::string("неизвестная ошибка") : f.reason);
+}
+}  // namespace
+
+Discovery::Discovery(HidTransport& transport, DeviceLink& link) : transport_(transport), link_(link) {}
+
+std::vector<std::string> Discovery::LoadHidLibrary()
+{
+    libraryLoaded_ = transport_.initialise();
+    if (libraryLoaded_)
+        return {};
+    return {"Failed to load " + transport_.libraryName(), "Couldn't find one or more HID entry points"};
+}
+
+DiscoveryResult Discovery::FindDevice()
+{
+    DiscoveryResult result;
+    auto lost = [&]() {
+        link_.closeHandle();
+        openPath_.clear();
+    };
+    if (!libraryLoaded_) {
+        lost();
+        return result;
+    }
+
+    const auto devices = transport_.enumerate(kVendorId);
+    if (!devices) {
+        result.log.push_back("Failed to open handle to HID device set");
+        lost();
+        lastOpenFailure_.clear();
+        return result;
+    }
+
+    std::optional<OpenFailure> failure;
+    for (const HidDeviceInfo& d : *devices) {
+        if (!IsOurProduct(d))
+            continue;
+        // The same instrument still present: keep the handle we hold.
+        if (!(link_.hasHandle() && !link_.handleFailed() && d.path == openPath_)) {
+            OpenFailure f;
+            auto handle = transport_.open(d.path, &f);
+            if (!handle) {
+                if (!failure)
+                    failure = f;
+                continue;
+            }
+            link_.setHandle(std::move(handle));
+            openPath_ = d.path;
+        }
+        if (d.serialNumber)
+            deviceSeries_ = SeriesFromSerial(*d.serialNumber);
+        lastOpenFailure_.clear();
+        result.found = true;
+        result.series = deviceSeries_;
+        return result;
+    }
+
+    lost();
+    if (failure) {
+        const std::string line = OpenFailureLine(*failure);
+        if (line != lastOpenFailure_)
+            result.log.push_back(line);
+        lastOpenFailure_ = line;
+    } else {
+        lastOpenFailure_.clear();
+    }
+    result.series = deviceSeries_;
+    return result;
+}
+
+}  // namespace limer

@@ -1,0 +1,139 @@
+#include "device/link.h"
+
+namespace limer {
+
+namespace {
+// The kernel queues at most 64 input reports; anything beyond that many
+// non-blocking reads means the device keeps talking, and we go on anyway.
+constexpr int kMaxDrainReads = 128;
+}  // namespace
+
+DeviceLink::DeviceLink() = default;
+DeviceLink::~DeviceLink() = default;
+
+void DeviceLink::setHandle(std::unique_ptr<HidHandle> handle)
+{
+    handle_ = std::move(handle);
+    handleFailed_ = false;
+}
+
+void DeviceLink::closeHandle()
+{
+    handle_.reset();
+    handleFailed_ = false;
+}
+
+void DeviceLink::setGuards(std::uint32_t openGuard, std::uint32_t closeGuard)
+{
+    openGuard_ = openGuard;
+    closeGuard_ = closeGuard;
+}
+
+void DeviceLink::drainInput()
+{
+    std::array<std::uint8_t, kReportSize - 1> scratch{};
+    for (int i = 0; i < kMaxDrainReads; ++i) {
+        const int n = handle_->read(scratch, 0);
+        if (n < 0)
+            handleFailed_ = true;
+        if (n <= 0)
+            return;
+    }
+}
+
+bool DeviceLink::ExchangeReport(int timeoutMs)
+{
+    if (!handle_)
+        return false;
+    // A reply that came too late for an earlier exchange must not be taken
+    // as the reply to this one.
+    drainInput();
+
+    reportBuffer_[0] = 0;
+    if (trace_)
+        trace_(TraceDirection::Sent, reportBuffer_);
+    const int written = handle_->write(reportBuffer_);
+    if (written != static_cast<int>(kReportSize)) {
+        if (written < 0)
+            handleFailed_ = true;
+        return false;
+    }
+
+    // hidapi hands back the input report without its report ID.
+    Report reply = reportBuffer_;
+    const int got = handle_->read(std::span<std::uint8_t>(reply.data() + 1, kReportSize - 1), timeoutMs);
+    if (got <= 0) {
+        if (got < 0)
+            handleFailed_ = true;
+        return false;
+    }
+    reply[0] = 0;
+    reportBuffer_ = reply;
+    if (trace_)
+        trace_(TraceDirection::Received, reportBuffer_);
+    return true;
+}
+
+std::optional<std::int32_t> DeviceLink::readParam(std::uint16_t param)
+{
+    BuildReadParam(reportBuffer_, param);
+    if (!ExchangeReport())
+        return std::nullopt;
+    return ReplyValue(reportBuffer_);
+}
+
+std::optional<ClockRecord> DeviceLink::readClock()
+{
+    BuildReadClock(reportBuffer_);
+    if (!ExchangeReport())
+        return std::nullopt;
+    return ReplyClock(reportBuffer_);
+}
+
+bool DeviceLink::setClock(const ClockRecord& clock)
+{
+    BuildSetClock(reportBuffer_, clock);
+    return ExchangeReport();
+}
+
+bool DeviceLink::writeOpen()
+{
+    BuildWriteOpen(reportBuffer_, openGuard_);
+    return ExchangeReport();
+}
+
+bool DeviceLink::writeParam(std::uint16_t param, std::int32_t value)
+{
+    BuildWriteParam(reportBuffer_, param, value);
+    return ExchangeReport();
+}
+
+bool DeviceLink::writeClose()
+{
+    BuildWriteClose(reportBuffer_, closeGuard_);
+    return ExchangeReport();
+}
+
+bool DeviceLink::eraseLog()
+{
+    BuildEraseLog(reportBuffer_);
+    return ExchangeReport(kEraseTimeoutMs);
+}
+
+bool DeviceLink::applyNetwork()
+{
+    BuildApplyNetwork(reportBuffer_);
+    return ExchangeReport();
+}
+
+bool DeviceLink::writeSequence(std::span<const ParamWrite> writes)
+{
+    if (!writeOpen())
+        return false;
+    for (const ParamWrite& w : writes)
+        if (!writeParam(w.param, w.value))
+            return false;
+    return writeClose();
+}
+
+}  // namespace limer

@@ -1,0 +1,460 @@
+#include "device/sim_instrument.h"
+
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+#include <thread>
+
+#include "device/packed_text.h"
+#include "device/params.h"
+
+namespace limer {
+
+namespace {
+using namespace std::chrono;
+
+// The host's local wall-clock time as a count of seconds since 1970 as if
+// it were UTC, so that calendar arithmetic needs no time zone.
+seconds LocalNow()
+{
+    const std::time_t t = system_clock::to_time_t(system_clock::now());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const sys_days days = year_month_day{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
+                                         day{static_cast<unsigned>(tm.tm_mday)}};
+    return duration_cast<seconds>(days.time_since_epoch()) + hours{tm.tm_hour} + minutes{tm.tm_min} +
+           seconds{tm.tm_sec};
+}
+
+ClockRecord ToRecord(seconds localSeconds)
+{
+    const sys_days days = floor<std::chrono::days>(sys_seconds{localSeconds});
+    const year_month_day ymd{days};
+    const hh_mm_ss<seconds> tod{sys_seconds{localSeconds} - days};
+    const weekday wd{days};
+    ClockRecord c;
+    c.second = static_cast<std::uint8_t>(tod.seconds().count());
+    c.minute = static_cast<std::uint8_t>(tod.minutes().count());
+    c.hour = static_cast<std::uint8_t>(tod.hours().count());
+    c.weekday = static_cast<std::uint8_t>(wd.iso_encoding());
+    c.day = static_cast<std::uint8_t>(static_cast<unsigned>(ymd.day()));
+    c.month = static_cast<std::uint8_t>(static_cast<unsigned>(ymd.month()));
+    c.year = static_cast<std::uint8_t>(static_cast<int>(ymd.year()) % 100);
+    return c;
+}
+
+// The instant a clock record names (years 2000..2099); nullopt when the
+// record is no calendar date.
+std::optional<seconds> FromRecord(const ClockRecord& c)
+{
+    const year_month_day ymd{year{2000 + c.year}, month{c.month}, day{c.day}};
+    if (!ymd.ok() || c.hour > 23 || c.minute > 59 || c.second > 59)
+        return std::nullopt;
+    return duration_cast<seconds>(sys_days{ymd}.time_since_epoch()) + hours{c.hour} + minutes{c.minute} +
+           seconds{c.second};
+}
+
+std::string Hex(const Report& r)
+{
+    std::ostringstream s;
+    for (std::size_t i = 0; i < r.size(); ++i)
+        s << (i ? " " : "") << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(r[i]);
+    return s.str();
+}
+}  // namespace
+
+SimInstrument::SimInstrument() : SimInstrument(Options{}) {}
+
+SimInstrument::SimInstrument(Options options) : options_(std::move(options))
+{
+    FactoryDefaults defaults;
+    defaults.LoadFactoryDefaults();
+    for (std::uint16_t n = 0; n <= 82; ++n)
+        if (auto v = defaults.get(n))
+            params_[n] = *v;
+    params_[paramLogFlag] = 1;
+    params_[paramLogInterval] = 2;
+    params_[paramLogChannels] = 3;
+    params_[paramLogMem] = 1024;
+    params_[paramLogDateTime] = kLogDateTimeValue;
+    params_[paramWiFiInterval] = 1;
+    params_[paramPort] = 8888;
+    const struct {
+        std::uint16_t first;
+        std::size_t bytes;
+        const char* text;
+    } texts[] = {
+        {paramDeviceName, kNameBlockBytes, "box"},
+        {paramNetName, kNameBlockBytes, "esp"},
+        {paramPassw, kNameBlockBytes, "dvr59031642"},
+        {paramIPAddr, kAddressBlockBytes, "192.168.1.101"},
+        {paramMask, kAddressBlockBytes, "255.255.255.0"},
+        {paramGateway, kAddressBlockBytes, "192.168.1.1"},
+    };
+    for (const auto& t : texts)
+        setText(t.first, t.bytes, t.text);
+}
+
+std::int32_t SimInstrument::param(std::uint16_t number) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = params_.find(number);
+    return it == params_.end() ? 0 : it->second;
+}
+
+void SimInstrument::setParam(std::uint16_t number, std::int32_t value)
+{
+    std::lock_guard lock(mutex_);
+    params_[number] = value;
+}
+
+void SimInstrument::setText(std::uint16_t firstParam, std::size_t blockBytes, const std::string& utf8)
+{
+    // Tests may store texts the program would refuse: cut to the block.
+    std::string bytes = Utf8ToCp1251(utf8).value_or(std::string{});
+    bytes.resize(blockBytes, '\0');
+    std::lock_guard lock(mutex_);
+    for (std::size_t k = 0; k < blockBytes / 4; ++k) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[4 * k + i]);
+        params_[static_cast<std::uint16_t>(firstParam + k)] = static_cast<std::int32_t>(v);
+    }
+}
+
+std::string SimInstrument::text(std::uint16_t firstParam, std::size_t blockBytes) const
+{
+    std::vector<std::int32_t> values;
+    for (std::size_t k = 0; k < blockBytes / 4; ++k)
+        values.push_back(param(static_cast<std::uint16_t>(firstParam + k)));
+    return UnpackText(values);
+}
+
+bool SimInstrument::writeSequenceOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return sequenceOpen_;
+}
+
+int SimInstrument::networkApplyCount() const
+{
+    std::lock_guard lock(mutex_);
+    return applyCount_;
+}
+
+int SimInstrument::eraseCount() const
+{
+    std::lock_guard lock(mutex_);
+    return eraseCount_;
+}
+
+ClockRecord SimInstrument::clockNow() const
+{
+    std::lock_guard lock(mutex_);
+    return ToRecord(LocalNow() + clockOffset_);
+}
+
+void SimInstrument::setClockReply(std::optional<ClockRecord> reply)
+{
+    std::lock_guard lock(mutex_);
+    clockReply_ = reply;
+}
+
+void SimInstrument::unplug()
+{
+    std::lock_guard lock(mutex_);
+    plugged_ = false;
+}
+
+void SimInstrument::plug()
+{
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+    unplugAfter_ = -1;
+}
+
+bool SimInstrument::plugged() const
+{
+    std::lock_guard lock(mutex_);
+    return plugged_;
+}
+
+void SimInstrument::unplugAfter(int reports)
+{
+    std::lock_guard lock(mutex_);
+    unplugAfter_ = reports;
+    if (reports <= 0)
+        plugged_ = false;
+}
+
+void SimInstrument::setAnswering(bool answering)
+{
+    std::lock_guard lock(mutex_);
+    answering_ = answering;
+}
+
+void SimInstrument::answerLateOnce()
+{
+    std::lock_guard lock(mutex_);
+    lateOnce_ = true;
+}
+
+void SimInstrument::setGarbageReplies(bool garbage)
+{
+    std::lock_guard lock(mutex_);
+    garbage_ = garbage;
+}
+
+void SimInstrument::setShortWrites(bool shortWrites)
+{
+    std::lock_guard lock(mutex_);
+    shortWrites_ = shortWrites;
+}
+
+void SimInstrument::setReplyQueue(std::vector<Report> pending)
+{
+    std::lock_guard lock(mutex_);
+    inputQueue_ = std::move(pending);
+}
+
+std::vector<JournalEntry> SimInstrument::journal() const
+{
+    std::lock_guard lock(mutex_);
+    return journal_;
+}
+
+std::vector<Report> SimInstrument::received() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Report> out;
+    for (const JournalEntry& e : journal_)
+        if (e.kind == JournalEntry::Kind::Received)
+            out.push_back(e.bytes);
+    return out;
+}
+
+void SimInstrument::clearJournal()
+{
+    std::lock_guard lock(mutex_);
+    journal_.clear();
+}
+
+void SimInstrument::writeJournal(std::ostream& out) const
+{
+    for (const JournalEntry& e : journal())
+        out << (e.kind == JournalEntry::Kind::Received ? "> " : "< ") << Hex(e.bytes) << '\n';
+}
+
+Report SimInstrument::process(const Report& request)
+{
+    Report reply{};
+    reply[1] = request[1];
+    switch (request[1]) {
+    case cmdWriteOpen:
+        if (GetU32(request, 2) == options_.openGuard) {
+            sequenceOpen_ = true;
+            staged_.clear();
+        }
+        break;
+    case cmdWriteClose:
+        if (sequenceOpen_ && GetU32(request, 2) == options_.closeGuard) {
+            for (const auto& [n, v] : staged_)
+                params_[n] = v;
+        }
+        // Any close ends the sequence; a wrong guard drops what was staged.
+        sequenceOpen_ = false;
+        staged_.clear();
+        break;
+    case cmdReadParam: {
+        const auto it = params_.find(GetU16(request, 2));
+        PutU32(reply, 2, static_cast<std::uint32_t>(it == params_.end() ? 0 : it->second));
+        break;
+    }
+    case cmdWriteParam:
+        if (sequenceOpen_)
+            staged_[GetU16(request, 2)] = static_cast<std::int32_t>(GetU32(request, 4));
+        break;
+    case cmdReadClock:
+        PutClock(reply, clockReply_ ? *clockReply_ : ToRecord(LocalNow() + clockOffset_));
+        break;
+    case cmdSetClock:
+        if (auto t = FromRecord(ReplyClock(request)))
+            clockOffset_ = *t - LocalNow();
+        break;
+    case cmdEraseLog:
+        params_[paramLogMem] = 0;
+        ++eraseCount_;
+        break;
+    case cmdApplyNetwork:
+        ++applyCount_;
+        break;
+    default:
+        break;
+    }
+    if (garbage_) {
+        for (std::size_t i = 1; i < reply.size(); ++i) {
+            garbageSeed_ = garbageSeed_ * 1103515245u + 12345u;
+            reply[i] = static_cast<std::uint8_t>(garbageSeed_ >> 16);
+        }
+    }
+    return reply;
+}
+
+int SimInstrument::handleWrite(std::span<const std::uint8_t> data)
+{
+    if (options_.latency.count() > 0)
+        std::this_thread::sleep_for(options_.latency);
+    std::lock_guard lock(mutex_);
+    if (!plugged_)
+        return -1;
+    if (data.size() != kReportSize)
+        return -1;
+    Report request{};
+    std::copy(data.begin(), data.end(), request.begin());
+    journal_.push_back({JournalEntry::Kind::Received, request});
+    if (unplugAfter_ > 0 && --unplugAfter_ == 0) {
+        unplugAfter_ = -1;
+        plugged_ = false;  // this report is answered, nothing after it
+    }
+    const Report reply = process(request);
+    if (answering_) {
+        if (lateOnce_) {
+            lateOnce_ = false;
+            lateReply_ = reply;
+        } else {
+            inputQueue_.push_back(reply);
+        }
+    }
+    return shortWrites_ ? static_cast<int>(kReportSize) - 1 : static_cast<int>(kReportSize);
+}
+
+int SimInstrument::handleRead(std::span<std::uint8_t> data, int timeoutMs)
+{
+    if (timeoutMs > 0 && options_.latency.count() > 0)
+        std::this_thread::sleep_for(options_.latency);
+    std::lock_guard lock(mutex_);
+    if (!plugged_ && inputQueue_.empty())
+        return -1;
+    if (inputQueue_.empty()) {
+        // Nothing came in time; a late reply turns up after the wait.
+        if (lateReply_) {
+            inputQueue_.push_back(*lateReply_);
+            lateReply_.reset();
+        }
+        return 0;
+    }
+    const Report reply = inputQueue_.front();
+    inputQueue_.erase(inputQueue_.begin());
+    journal_.push_back({JournalEntry::Kind::Sent, reply});
+    const std::size_t n = std::min(data.size(), kReportSize - 1);
+    std::copy(reply.begin() + 1, reply.begin() + 1 + static_cast<std::ptrdiff_t>(n), data.begin());
+    return static_cast<int>(n);
+}
+
+// ---- transport ----
+
+namespace {
+class SimHandle : public HidHandle {
+public:
+    SimHandle(std::shared_ptr<SimInstrument> instrument, std::shared_ptr<std::atomic<int>> live)
+        : instrument_(std::move(instrument)), live_(std::move(live))
+    {
+        ++*live_;
+    }
+    ~SimHandle() override { --*live_; }
+    int write(std::span<const std::uint8_t> data) override { return instrument_->handleWrite(data); }
+    int read(std::span<std::uint8_t> data, int timeoutMs) override { return instrument_->handleRead(data, timeoutMs); }
+
+private:
+    std::shared_ptr<SimInstrument> instrument_;
+    std::shared_ptr<std::atomic<int>> live_;
+};
+}  // namespace
+
+std::string SimTransport::add(std::shared_ptr<SimInstrument> instrument, std::string path)
+{
+    std::lock_guard lock(mutex_);
+    if (path.empty())
+        path = "sim:" + std::to_string(entries_.size());
+    const std::uint16_t product = instrument->options().productId;
+    entries_.push_back({path, kVendorId, product, std::move(instrument), std::nullopt});
+    return path;
+}
+
+void SimTransport::addForeign(std::uint16_t vendorId, std::uint16_t productId, std::string path)
+{
+    std::lock_guard lock(mutex_);
+    entries_.push_back({std::move(path), vendorId, productId, nullptr, std::nullopt});
+}
+
+void SimTransport::remove(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
+}
+
+void SimTransport::setOpenFailure(const std::string& path, std::optional<OpenFailure> failure)
+{
+    std::lock_guard lock(mutex_);
+    for (Entry& e : entries_)
+        if (e.path == path)
+            e.openFailure = std::move(failure);
+}
+
+int SimTransport::openHandles() const
+{
+    std::lock_guard lock(mutex_);
+    return *liveHandles_;
+}
+
+std::optional<std::vector<HidDeviceInfo>> SimTransport::enumerate(std::uint16_t vendorId)
+{
+    std::lock_guard lock(mutex_);
+    if (enumFails_)
+        return std::nullopt;
+    std::vector<HidDeviceInfo> out;
+    for (const Entry& e : entries_) {
+        if (e.vendorId != vendorId)
+            continue;
+        if (e.instrument && !e.instrument->plugged())
+            continue;
+        HidDeviceInfo info{e.path, e.vendorId, e.productId, std::nullopt};
+        if (e.instrument && e.instrument->options().serialReadable)
+            info.serialNumber = e.instrument->options().serial;
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::unique_ptr<HidHandle> SimTransport::open(const std::string& path, OpenFailure* failure)
+{
+    std::lock_guard lock(mutex_);
+    for (const Entry& e : entries_) {
+        if (e.path != path)
+            continue;
+        ++openCount_;
+        if (e.openFailure) {
+            if (failure)
+                *failure = *e.openFailure;
+            return nullptr;
+        }
+        if (!e.instrument) {
+            // Foreign devices open but answer nothing useful; a handle that
+            // fails every call stands for them.
+            struct Dead : HidHandle {
+                int write(std::span<const std::uint8_t>) override { return -1; }
+                int read(std::span<std::uint8_t>, int) override { return -1; }
+            };
+            return std::make_unique<Dead>();
+        }
+        if (!e.instrument->plugged())
+            break;
+        return std::make_unique<SimHandle>(e.instrument, liveHandles_);
+    }
+    if (failure)
+        *failure = OpenFailure{false, "устройство не найдено"};
+    return nullptr;
+}
+
+}  // namespace limer

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "device/packed_text.h"
+
+namespace limer {
+namespace {
+
+std::int32_t Be(char a, char b, char c, char d)
+{
+    auto u = [](char ch) { return static_cast<std::uint32_t>(static_cast<unsigned char>(ch)); };
+    return static_cast<std::int32_t>(u(a) << 24 | u(b) << 16 | u(c) << 8 | u(d));
+}
+
+TEST(PackedText, FirstByteOfEachFourInTheTopBits)
+{
+    const auto box = PackText("box", kNameBlockBytes);
+    ASSERT_TRUE(box);
+    std::vector<std::int32_t> expected(8, 0);
+    expected[0] = Be('b', 'o', 'x', 0);
+    EXPECT_EQ(*box, expected);
+
+    const auto ip = PackText("192.168.1.101", kAddressBlockBytes);
+    ASSERT_TRUE(ip);
+    EXPECT_EQ(*ip, (std::vector<std::int32_t>{Be('1', '9', '2', '.'), Be('1', '6', '8', '.'),
+                                              Be('1', '.', '1', '0'), Be('1', 0, 0, 0)}));
+}
+
+TEST(PackedText, FullBlockHasNoZeroAndRoundTrips)
+{
+    const std::string name32(32, 'n');
+    const auto full = PackText(name32, kNameBlockBytes);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->back(), Be('n', 'n', 'n', 'n'));
+    EXPECT_EQ(UnpackText(*full), name32);
+
+    const auto shorter = PackText(std::string(31, 'n'), kNameBlockBytes);
+    ASSERT_TRUE(shorter);
+    EXPECT_EQ(shorter->back() & 0xFF, 0);
+}
+
+TEST(PackedText, CyrillicTravelsAsWindows1251)
+{
+    const auto packed = PackText("Сеть", kNameBlockBytes);
+    ASSERT_TRUE(packed);
+    EXPECT_EQ((*packed)[0], Be('\xD1', '\xE5', '\xF2', '\xFC'));
+    EXPECT_EQ(UnpackText(*packed), "Сеть");
+}
+
+TEST(PackedText, RefusesWhatDoesNotFit)
+{
+    EXPECT_FALSE(PackText(std::string(33, 'x'), kNameBlockBytes));
+    EXPECT_FALSE(PackText(std::string(17, '1'), kAddressBlockBytes));
+    EXPECT_FALSE(PackText("日本", kNameBlockBytes));              // no Windows-1251 byte
+}
+
+TEST(PackedText, CountsBytesOfTheCodePageNotOfUtf8)
+{
+    // 32 Cyrillic letters are 64 bytes of UTF-8 but 32 bytes of Windows-1251.
+    std::string name;
+    for (int i = 0; i < 32; ++i)
+        name += "Ж";
+    const auto packed = PackText(name, kNameBlockBytes);
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(UnpackText(*packed), name);
+}
+
+TEST(PackedText, UnpackStopsAtFirstZero)
+{
+    EXPECT_EQ(UnpackText({Be('a', 'b', 0, 'c'), Be('d', 'e', 'f', 'g')}), "ab");
+    EXPECT_EQ(UnpackText({0, Be('d', 'e', 'f', 'g')}), "");
+}
+
+}  // namespace
+}  // namespace limer
