@@ -1,0 +1,230 @@
+#include "pages/wifi.h"
+
+#include <optional>
+#include <vector>
+
+#include "device/packed_text.h"
+#include "device/params.h"
+
+namespace limer::pages {
+
+namespace {
+
+constexpr const char* kNetNameEmpty = "ОШИБКА! Название сети не заданно!";
+constexpr const char* kNetNameBad = "ОШИБКА! Название сети задано не корректно!";
+constexpr const char* kPasswEmpty = "ОШИБКА! Пароль сети не задан!";
+constexpr const char* kPasswBad = "ОШИБКА! Пароль сети задан не корректно!";
+constexpr const char* kIPAddrBad = "ОШИБКА! IP адрес задан не корректно!";
+constexpr const char* kMaskBad = "ОШИБКА! Маска задана не корректно!";
+constexpr const char* kGatewayBad = "ОШИБКА! Шлюз задан не корректно!";
+constexpr const char* kPortBad = "ОШИБКА! Порт задан не корректно!";
+constexpr const char* kDeviceNameEmpty = "ОШИБКА! Название устройства не заданно!";
+constexpr const char* kDeviceNameBad = "ОШИБКА! Название устройства задано не корректно!";
+constexpr const char* kSaveDoneMessage = "Запись настроек для Wi-Fi успешно выполнена";
+constexpr const char* kReadBadMessage = "ОШИБКА! Настройки Wi-Fi прочитаны неправильно";
+
+constexpr std::int32_t kMaxPort = 65535;
+
+// Only plain decimal digits, so that what is checked is what is sent.
+std::optional<std::int32_t> PortValue(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::int32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > kMaxPort)
+            return std::nullopt;
+    }
+    return value;
+}
+
+using Block = std::vector<std::int32_t>;
+
+struct Packed {
+    Block deviceName, netName, password, ipAddr, mask, gateway;
+    std::string ipText, maskText, gatewayText;
+    std::int32_t port = 0;
+};
+
+}  // namespace
+
+OpResult FillWiFiDefaults(const std::string& defaultNetPassword)
+{
+    OpResult r;
+    r.setText(kDeviceNameEdit, "box");
+    r.setText(kPortEdit, "8888");
+    r.fields.push_back({kWiFiIntervalCombo, FieldValue{0}});
+    r.setText(kNetNameEdit, "esp");
+    r.setText(kPasswEdit, defaultNetPassword);
+    r.setText(kIPAddrEdit, LayAddressText("192.168.1.101"));
+    r.setText(kMaskEdit, LayAddressText("255.255.255.0"));
+    r.setText(kGatewayEdit, LayAddressText("192.168.1.1"));
+    return r;
+}
+
+OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
+{
+    OpResult r;
+    // The list always has an item chosen; should it not, the first one stands.
+    const int item = input.intervalIndex >= 0 && input.intervalIndex < kWiFiIntervalEntries ? input.intervalIndex : 0;
+    const std::int32_t intervalCode = item + 1;
+
+    Packed p;
+    auto refuse = [&r](const char* message) {
+        r.logLine(message);
+        return r;
+    };
+    auto packName = [](const std::string& text, Block& out) {
+        auto block = PackText(text, kNameBlockBytes);
+        if (block)
+            out = std::move(*block);
+        return block.has_value();
+    };
+
+    if (input.netName.empty())
+        return refuse(kNetNameEmpty);
+    if (!packName(input.netName, p.netName))
+        return refuse(kNetNameBad);
+    if (input.password.empty())
+        return refuse(kPasswEmpty);
+    if (!packName(input.password, p.password))
+        return refuse(kPasswBad);
+    if (!CheckAddressText(input.ipAddr))
+        return refuse(kIPAddrBad);
+    if (!CheckAddressText(input.mask))
+        return refuse(kMaskBad);
+    if (!CheckAddressText(input.gateway))
+        return refuse(kGatewayBad);
+    const auto port = PortValue(input.port);
+    if (!port)
+        return refuse(kPortBad);
+    if (input.deviceName.empty())
+        return refuse(kDeviceNameEmpty);
+    if (!packName(input.deviceName, p.deviceName))
+        return refuse(kDeviceNameBad);
+
+    // A checked address normalises to at most 15 ASCII characters: it fits.
+    p.ipText = NormalizeAddressText(input.ipAddr);
+    p.maskText = NormalizeAddressText(input.mask);
+    p.gatewayText = NormalizeAddressText(input.gateway);
+    p.ipAddr = PackText(p.ipText, kAddressBlockBytes).value();
+    p.mask = PackText(p.maskText, kAddressBlockBytes).value();
+    p.gateway = PackText(p.gatewayText, kAddressBlockBytes).value();
+
+    auto writeBlock = [&link](std::uint16_t first, const Block& block) {
+        for (std::size_t i = 0; i < block.size(); ++i)
+            if (!link.writeParam(static_cast<std::uint16_t>(first + i), block[i]))
+                return false;
+        return true;
+    };
+    auto lost = [&r]() {
+        r.logLine(kNoLinkMessage);
+        return r;
+    };
+
+    if (!link.writeOpen() || !link.writeParam(paramWiFiInterval, intervalCode)
+        || !writeBlock(paramDeviceName, p.deviceName) || !writeBlock(paramNetName, p.netName)
+        || !writeBlock(paramPassw, p.password) || !writeBlock(paramIPAddr, p.ipAddr))
+        return lost();
+    r.log.push_back({p.ipText, false});
+    if (!writeBlock(paramMask, p.mask))
+        return lost();
+    r.log.push_back({p.maskText, false});
+    if (!writeBlock(paramGateway, p.gateway))
+        return lost();
+    r.log.push_back({p.gatewayText, false});
+    if (!link.writeParam(paramPort, *port) || !link.writeClose() || !link.applyNetwork())
+        return lost();
+    r.logLine(kSaveDoneMessage);
+    return r;
+}
+
+OpResult ReadWiFiSettings(DeviceLink& link)
+{
+    OpResult r;
+    bool allGood = true;
+
+    // Reads one value again while it is unacceptable, at most kReReadLimit
+    // more times; nullopt when an exchange failed.
+    auto readParam = [&](std::uint16_t param, auto acceptable) -> std::optional<std::int32_t> {
+        std::optional<std::int32_t> value;
+        for (int read = 0; read <= kReReadLimit; ++read) {
+            value = link.readParam(param);
+            if (!value)
+                return std::nullopt;
+            if (acceptable(*value))
+                return value;
+        }
+        allGood = false;
+        return value;
+    };
+    // The same for a packed-text block; the field text is what is judged.
+    auto readBlock = [&](std::uint16_t first, std::size_t bytes, auto toField,
+                         auto acceptable) -> std::optional<std::string> {
+        std::string text;
+        for (int read = 0; read <= kReReadLimit; ++read) {
+            std::vector<std::int32_t> values;
+            for (std::size_t i = 0; i < bytes / 4; ++i) {
+                const auto v = link.readParam(static_cast<std::uint16_t>(first + i));
+                if (!v)
+                    return std::nullopt;
+                values.push_back(*v);
+            }
+            text = toField(UnpackText(values));
+            if (acceptable(text))
+                return text;
+        }
+        allGood = false;
+        return text;
+    };
+    auto lost = [&r]() {
+        r.logLine(kNoLinkMessage);
+        return r;
+    };
+
+    const auto interval = readParam(paramWiFiInterval, [](std::int32_t c) { return c >= 1 && c <= 12; });
+    if (!interval)
+        return lost();
+    // A code that stays out of range shows the first item, the page default.
+    r.fields.push_back({kWiFiIntervalCombo, FieldValue{*interval >= 1 && *interval <= 12 ? *interval - 1 : 0}});
+
+    auto asIs = [](std::string text) { return text; };
+    auto noSbs = [](const std::string& text) { return text.find("SBS") == std::string::npos; };
+    const struct {
+        std::uint16_t first;
+        const char* field;
+    } names[] = {{paramDeviceName, kDeviceNameEdit}, {paramNetName, kNetNameEdit}, {paramPassw, kPasswEdit}};
+    for (const auto& name : names) {
+        const auto text = readBlock(name.first, kNameBlockBytes, asIs, noSbs);
+        if (!text)
+            return lost();
+        r.setText(name.field, *text);
+    }
+
+    auto laidOut = [](std::string text) { return LayAddressText(text); };
+    auto validAddress = [](const std::string& text) { return CheckAddressText(text); };
+    const struct {
+        std::uint16_t first;
+        const char* field;
+    } addresses[] = {{paramIPAddr, kIPAddrEdit}, {paramMask, kMaskEdit}, {paramGateway, kGatewayEdit}};
+    for (const auto& address : addresses) {
+        const auto text = readBlock(address.first, kAddressBlockBytes, laidOut, validAddress);
+        if (!text)
+            return lost();
+        r.setText(address.field, *text);
+    }
+
+    const auto port = readParam(paramPort, [](std::int32_t v) { return v >= 0 && v <= 65535; });
+    if (!port)
+        return lost();
+    r.setText(kPortEdit, std::to_string(*port));
+
+    if (!allGood)
+        r.logLine(kReadBadMessage);
+    return r;
+}
+
+}  // namespace limer::pages

@@ -1,0 +1,48 @@
+// The Wi-Fi page: defaults, save with its checks, and the deferred read-back
+// of all Wi-Fi parameters. The password is shown in its field but never
+// written to the event log.
+#pragma once
+
+#include <string>
+
+#include "device/link.h"
+#include "pages/address.h"
+#include "pages/op_result.h"
+
+namespace limer::pages {
+
+inline constexpr const char* kDeviceNameEdit = "EditDeviceName";
+inline constexpr const char* kWiFiIntervalCombo = "ComboBoxWiFiInterval";
+inline constexpr const char* kNetNameEdit = "EditNetName";
+inline constexpr const char* kPasswEdit = "EditPassw";
+inline constexpr const char* kIPAddrEdit = "MaskEditIPAddr";
+inline constexpr const char* kMaskEdit = "MaskEditMask";
+inline constexpr const char* kGatewayEdit = "MaskEditGateway";
+inline constexpr const char* kPortEdit = "EditPort";
+
+inline constexpr int kWiFiIntervalEntries = 12;  // codes 1..12
+// How many times a value that cannot be right is read again.
+inline constexpr int kReReadLimit = 3;
+// The name fields hold at most this many characters (and bytes on the wire).
+inline constexpr int kNameFieldMaxLength = 32;
+inline constexpr const char* kDefaultNetPassword = "dvr59031642";
+
+// Everything the save sends, taken from the page in one go. Address texts
+// are the fields' texts as shown, dots and blanks included.
+struct WiFiPageInput {
+    int intervalIndex = 0;
+    std::string deviceName, netName, password;
+    std::string ipAddr, mask, gateway;
+    std::string port;
+};
+
+// The page defaults; the address fields get their laid-out texts.
+OpResult FillWiFiDefaults(const std::string& defaultNetPassword);
+
+// The seven checks in order, then one write sequence and cmdApplyNetwork.
+OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input);
+
+// The deferred read of tag 1; it always completes (kOpComplete).
+OpResult ReadWiFiSettings(DeviceLink& link);
+
+}  // namespace limer::pages
