@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "device/discovery.h"
+#include "device/sim_instrument.h"
+
+namespace limer {
+namespace {
+
+std::shared_ptr<SimInstrument> Instrument(std::u32string serial, std::uint16_t product = kProductIdA)
+{
+    SimInstrument::Options o;
+    o.serial = std::move(serial);
+    o.productId = product;
+    return std::make_shared<SimInstrument>(o);
+}
+
+struct DiscoveryFixture : ::testing::Test {
+    SimTransport transport;
+    DeviceLink link;
+    Discovery discovery{transport, link};
+    void SetUp() override { ASSERT_TRUE(discovery.LoadHidLibrary().empty()); }
+};
+
+TEST_F(DiscoveryFixture, TakesTheFirstInstrumentAndSkipsOtherProducts)
+{
+    transport.addForeign(kVendorId, 0x5740, "other");
+    transport.addForeign(0x1234, kProductIdA, "other-vendor");
+    auto first = Instrument(U"17000001", kProductIdB);
+    auto second = Instrument(U"18000002");
+    transport.add(first, "first");
+    transport.add(second, "second");
+
+    for (int tick = 0; tick < 3; ++tick) {
+        const auto r = discovery.FindDevice();
+        EXPECT_TRUE(r.found);
+        EXPECT_EQ(r.series, 23);
+        EXPECT_TRUE(r.log.empty());
+    }
+    EXPECT_EQ(transport.openCount(), 1) << "the open handle is kept while the instrument stays";
+    ASSERT_TRUE(link.readParam(0));
+    EXPECT_EQ(first->received().size(), 1u);
+    EXPECT_TRUE(second->received().empty());
+}
+
+TEST_F(DiscoveryFixture, UnplugClosesAndReplugOpensAnew)
+{
+    auto inst = Instrument(U"18");
+    transport.add(inst, "a");
+    EXPECT_TRUE(discovery.FindDevice().found);
+    EXPECT_EQ(transport.openHandles(), 1);
+
+    inst->unplug();
+    const auto gone = discovery.FindDevice();
+    EXPECT_FALSE(gone.found);
+    EXPECT_EQ(gone.series, 24) << "the series is kept";
+    EXPECT_EQ(transport.openHandles(), 0);
+    EXPECT_FALSE(link.hasHandle());
+
+    inst->plug();
+    EXPECT_TRUE(discovery.FindDevice().found);
+    EXPECT_EQ(transport.openCount(), 2);
+    EXPECT_EQ(transport.openHandles(), 1);
+}
+
+TEST_F(DiscoveryFixture, HandleThatFailedIsReopened)
+{
+    auto inst = Instrument(U"18");
+    transport.add(inst, "a");
+    ASSERT_TRUE(discovery.FindDevice().found);
+    inst->unplug();
+    EXPECT_FALSE(link.readParam(0));  // the device went away between two ticks
+    inst->plug();
+    ASSERT_TRUE(discovery.FindDevice().found);
+    EXPECT_EQ(transport.openCount(), 2);
+    EXPECT_TRUE(link.readParam(0));
+}
+
+TEST_F(DiscoveryFixture, SeriesKeptWhenSerialUnreadable)
+{
+    auto inst = Instrument(U"18");
+    transport.add(inst, "a");
+    EXPECT_EQ(discovery.FindDevice().series, 24);
+    inst->unplug();
+    discovery.FindDevice();
+    SimInstrument::Options o;
+    o.serialReadable = false;
+    transport.add(std::make_shared<SimInstrument>(o), "b");
+    const auto r = discovery.FindDevice();
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.series, 24);
+}
+
+TEST_F(DiscoveryFixture, EnumerationFailureLogsEveryTickButNoDeviceDoesNot)
+{
+    EXPECT_TRUE(discovery.FindDevice().log.empty());
+    transport.setEnumerationFails(true);
+    for (int tick = 0; tick < 2; ++tick) {
+        const auto r = discovery.FindDevice();
+        EXPECT_FALSE(r.found);
+        EXPECT_EQ(r.log, std::vector<std::string>{"Failed to open handle to HID device set"});
+    }
+}
+
+TEST_F(DiscoveryFixture, CannotOpenIsSaidOncePerChange)
+{
+    auto inst = Instrument(U"18");
+    transport.add(inst, "a");
+    transport.setOpenFailure("a", OpenFailure{true, "Permission denied"});
+    const auto first = discovery.FindDevice();
+    EXPECT_FALSE(first.found);
+    EXPECT_EQ(first.log, std::vector<std::string>{
+                             "Прибор ЛИМЕР подключен, но открыть его не удалось: нет доступа к устройству"});
+    EXPECT_TRUE(discovery.FindDevice().log.empty());
+
+    transport.setOpenFailure("a", OpenFailure{false, "Device or resource busy"});
+    EXPECT_EQ(discovery.FindDevice().log,
+              std::vector<std::string>{"Прибор ЛИМЕР подключен, но открыть его не удалось: Device or resource busy"});
+
+    transport.setOpenFailure("a", std::nullopt);
+    EXPECT_TRUE(discovery.FindDevice().found);
+    transport.setOpenFailure("a", OpenFailure{true, ""});
+    inst->unplug();
+    discovery.FindDevice();
+    inst->plug();
+    EXPECT_EQ(discovery.FindDevice().log.size(), 1u) << "said again after the instrument came back";
+}
+
+TEST(DiscoveryWithoutLibrary, LogsTwoLinesAndNeverFinds)
+{
+    SimTransport transport;
+    transport.setInitialiseFails(true);
+    transport.add(std::make_shared<SimInstrument>());
+    DeviceLink link;
+    Discovery discovery(transport, link);
+    EXPECT_EQ(discovery.LoadHidLibrary(),
+              (std::vector<std::string>{"Failed to load libhidapi-hidraw.so.0",
+                                        "Couldn't find one or more HID entry points"}));
+    EXPECT_FALSE(discovery.FindDevice().found);
+    EXPECT_EQ(transport.openCount(), 0);
+}
+
+}  // namespace
+}  // namespace limer
