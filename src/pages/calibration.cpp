@@ -1,0 +1,254 @@
+#include "pages/calibration.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "pages/numeric.h"
+
+namespace limer::pages {
+namespace {
+
+struct Range {
+    std::int64_t lo;
+    std::int64_t hi;
+};
+
+// ---- Fields of each page, in read-all / write-all order ----
+
+constexpr std::array<CalFieldSpec, 6> kTempFields{{
+    {"EditTempOffset", paramTempOffset, 5},
+    {"EditTempSlope", paramTempSlope, 3},
+    {"EditTempCoeffA1", paramTempCoeffA1, 2},
+    {"EditTempCoeffB1", paramTempCoeffB1, 4},
+    {"EditTempCoeffC1", paramTempCoeffC1, 2},
+    {"EditTempCoeffAlfa1", paramTempCoeffAlfa1, kIntegerField},
+}};
+
+constexpr std::array<CalFieldSpec, 10> kHumiFields{{
+    {"EditHumiOffset", paramHumiOffset, 4},
+    {"EditHumiSlope", paramHumiSlope, 2},
+    {"EditHumiCoeffA1", paramHumiCoeffA1, 2},
+    {"EditHumiCoeffB1", paramHumiCoeffB1, 4},
+    {"EditHumiCoeffC1", paramHumiCoeffC1, 2},
+    {"EditHumiCoeffAlfa1", paramHumiCoeffAlfa1, kIntegerField},
+    {"EditHumiCoeffA2", paramHumiCoeffA2, 2},
+    {"EditHumiCoeffB2", paramHumiCoeffB2, 4},
+    {"EditHumiCoeffC2", paramHumiCoeffC2, 2},
+    {"EditHumiCoeffAlfa2", paramHumiCoeffAlfa2, kIntegerField},
+}};
+
+constexpr std::array<CalFieldSpec, 2> kPressFields{{
+    {"EditPressOffset", paramPressOffset, 3},
+    {"EditPressSlope", paramPressSlope, 2},
+}};
+
+// ---- Single read and write of offsets and slopes ----
+
+struct SingleOpSpec {
+    const CalFieldSpec* field;
+    const char* readMessage;
+    Range accepts;
+    const char* errorMessage;
+    const char* writeMessage;
+};
+
+// Indexed by SingleOpId. The own-button ranges are narrower than the
+// write-all ones for the temperature fields and wider for the humidity slope.
+const std::array<SingleOpSpec, 6> kSingleOps{{
+    {&kTempFields[0], "Чтение смещения для температуры успешно выполнено", {-1999999, 1999999},
+     "ОШИБКА! Смещение для температуры задано неправильно",
+     "Запись смещения для температуры успешно выполнена"},
+    {&kTempFields[1], "Чтение усиления для температуры успешно выполнено", {1, 1999},
+     "ОШИБКА! Усиление для температуры задано неправильно",
+     "Запись усиления для температуры успешно выполнена"},
+    {&kHumiFields[0], "Чтение смещения для влажности успешно выполнено", {-200000, 200000},
+     "ОШИБКА! Смещение для влажности задано неправильно",
+     "Запись смещения для влажности успешно выполнена"},
+    {&kHumiFields[1], "Чтение усиления для влажности успешно выполнено", {0, 200},
+     "ОШИБКА! Усиление для влажности задано неправильно",
+     "Запись усиления для влажности успешно выполнена"},
+    {&kPressFields[0], "Чтение смещения для давлениия успешно выполнено", {-100000, 100000},
+     "ОШИБКА! Смещение для давления заданно не правильно!",
+     "Запись смещения для давления успешно выполнена"},
+    {&kPressFields[1], "Чтение усиления для давлениия успешно выполнено", {0, 200},
+     "ОШИБКА! Усиление для давления задано неправильно",
+     "Запись усиления для давления успешно выполнена"},
+}};
+
+// ---- Read-all and write-all ----
+
+struct CoeffCheck {
+    Range accepts;
+    const char* message;
+};
+
+constexpr std::array<CoeffCheck, 6> kTempChecks{{
+    {{-2000000, 2000000}, "ОШИБКА ! Смещение для температуры заданно не правильно"},
+    {{1, 2000}, "ОШИБКА ! Усиление для температуры заданно не правильно"},
+    {{-300, 300}, "ОШИБКА ! Коэффициент А для температуры задан не правильно"},
+    {{-10000, 10000}, "ОШИБКА ! Коэффициент В для температуры задан не правильно"},
+    {{-5000, 5000}, "ОШИБКА ! Коэффициент С для температуры задан не правильно"},
+    {{1, 2}, "ОШИБКА ! Коэффициент Alfa для температуры задан не правильно"},
+}};
+
+constexpr std::array<CoeffCheck, 10> kHumiChecks{{
+    {{-200000, 200000}, "ОШИБКА! Смещение для влажности задано неправильно"},
+    {{1, 200}, "ОШИБКА! Усиление для влажности задано неправильно"},
+    {{-900, 900}, "ОШИБКА! Коэффициент A1 для влажности задан неправильно"},
+    {{-10000, 10000}, "ОШИБКА! Коэффициент B1 для влажности задан неправильно"},
+    {{-8000, 8000}, "ОШИБКА! Коэффициент C1 для влажности задан неправильно"},
+    {{1, 2}, "ОШИБКА! Коэффициент Alfa1 для влажности задан неправильно"},
+    {{-300, 300}, "ОШИБКА! Коэффициент A2 для влажности задан неправильно"},
+    {{-10000, 10000}, "ОШИБКА! Коэффициент B2 для влажности задан неправильно"},
+    {{-8000, 8000}, "ОШИБКА! Коэффициент C2 для влажности задан неправильно"},
+    {{1, 2}, "ОШИБКА! Коэффициент Alfa2 для влажности задан неправильно"},
+}};
+
+struct CoeffPageSpec {
+    std::span<const CalFieldSpec> fields;
+    std::span<const CoeffCheck> checks;  // parallel to fields
+    const char* readAllMessage;
+    const char* writeAllMessage;
+};
+
+static_assert(kTempChecks.size() == kTempFields.size());
+static_assert(kHumiChecks.size() == kHumiFields.size());
+
+const CoeffPageSpec& CoeffSpec(CoeffPage page)
+{
+    static const CoeffPageSpec temp{kTempFields, kTempChecks,
+                                    "Чтение всех коэффициентов для температуры успешно выполнено",
+                                    "Запись всех коэффициентов для температуры выполнена"};
+    static const CoeffPageSpec humi{kHumiFields, kHumiChecks,
+                                    "Чтения всех коэффициентов для влажности успешно выполнено",
+                                    "Запись всех коэффициентов для влажности успешно выполнена"};
+    return page == CoeffPage::Temp ? temp : humi;
+}
+
+// ---- Conversions by field kind ----
+
+RawValue FieldToRaw(const CalFieldSpec& field, const std::string& text, char32_t sep)
+{
+    if (field.scale == kIntegerField) return RawValue{true, TextToInt(text)};
+    return TextToRaw(text, field.scale, sep);
+}
+
+std::string RawToField(const CalFieldSpec& field, std::int32_t raw, char32_t sep)
+{
+    if (field.scale == kIntegerField) return IntToText(raw);
+    return RawToText(raw, field.scale, sep);
+}
+
+bool Accepts(const RawValue& value, Range range) { return value.within(range.lo, range.hi); }
+
+}  // namespace
+
+std::span<const CalFieldSpec> CalibrationFields(CalPage page)
+{
+    switch (page) {
+    case CalPage::Temp: return kTempFields;
+    case CalPage::Humi: return kHumiFields;
+    case CalPage::Press: return kPressFields;
+    }
+    return {};
+}
+
+const CalFieldSpec& SingleOpField(SingleOpId op) { return *kSingleOps[static_cast<std::size_t>(op)].field; }
+
+OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
+{
+    const SingleOpSpec& spec = kSingleOps[static_cast<std::size_t>(op)];
+    OpResult result;
+    const std::optional<std::int32_t> raw = link.readParam(spec.field->param);
+    if (!raw) {
+        result.logLine(kNoLinkMessage);
+        return result;
+    }
+    result.setText(spec.field->objectName, RawToField(*spec.field, *raw, sep));
+    result.logLine(spec.readMessage);
+    return result;
+}
+
+OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
+                                char32_t sep)
+{
+    const SingleOpSpec& spec = kSingleOps[static_cast<std::size_t>(op)];
+    OpResult result;
+    RawValue value;
+    try {
+        value = FieldToRaw(*spec.field, text, sep);
+    } catch (const ConversionError& e) {
+        result.errorBox = e.what();
+        return result;
+    }
+    if (!Accepts(value, spec.accepts)) {
+        result.logLine(spec.errorMessage);
+        return result;
+    }
+    const ParamWrite write{spec.field->param, value.raw()};
+    result.logLine(link.writeSequence({&write, 1}) ? spec.writeMessage : kNoLinkMessage);
+    return result;
+}
+
+OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
+{
+    const CoeffPageSpec& spec = CoeffSpec(page);
+    OpResult result;
+    for (const CalFieldSpec& field : spec.fields) {
+        const std::optional<std::int32_t> raw = link.readParam(field.param);
+        if (!raw) {
+            // The fields read so far stay as read.
+            result.logLine(kNoLinkMessage);
+            return result;
+        }
+        result.setText(field.objectName, RawToField(field, *raw, sep));
+    }
+    result.logLine(spec.readAllMessage);
+    return result;
+}
+
+OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
+                             DeviceLink& link, char32_t sep)
+{
+    const CoeffPageSpec& spec = CoeffSpec(page);
+    OpResult result;
+
+    // Every conversion comes before the first range test.
+    std::vector<RawValue> values;
+    values.reserve(spec.fields.size());
+    try {
+        for (const CalFieldSpec& field : spec.fields) {
+            const auto it = texts.find(field.objectName);
+            values.push_back(FieldToRaw(field, it != texts.end() ? it->second : std::string{}, sep));
+        }
+    } catch (const ConversionError& e) {
+        result.errorBox = e.what();
+        return result;
+    }
+
+    std::vector<ParamWrite> writes;
+    writes.reserve(spec.fields.size());
+    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+        if (!Accepts(values[i], spec.checks[i].accepts)) {
+            result.logLine(spec.checks[i].message);
+            return result;
+        }
+        writes.push_back({spec.fields[i].param, values[i].raw()});
+    }
+
+    result.logLine(link.writeSequence(writes) ? spec.writeAllMessage : kNoLinkMessage);
+    return result;
+}
+
+OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults, char32_t sep)
+{
+    OpResult result;
+    for (const CalFieldSpec& field : CalibrationFields(page)) {
+        // Every calibration parameter has an entry in the defaults table.
+        result.setText(field.objectName, RawToField(field, defaults.get(field.param).value(), sep));
+    }
+    return result;
+}
+
+}  // namespace limer::pages

@@ -1,0 +1,54 @@
+// The calibration pages (temperature, humidity, pressure): single reads and
+// writes of offset and slope, read-all and write-all of a page, and the
+// default fills. Every operation is one routine driven by the tables in
+// calibration.cpp; the window only gathers texts and applies the result.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+
+#include "device/link.h"
+#include "device/params.h"
+#include "pages/op_result.h"
+
+namespace limer::pages {
+
+enum class CalPage { Temp, Humi, Press };
+// The pages that have read-all and write-all buttons.
+enum class CoeffPage { Temp, Humi };
+
+// The fields with their own read and write buttons.
+enum class SingleOpId { TempOffset, TempSlope, HumiOffset, HumiSlope, PressOffset, PressSlope };
+
+// Scale exponent of an integer field (shown and entered as a plain integer).
+inline constexpr int kIntegerField = -1;
+
+struct CalFieldSpec {
+    const char* objectName;
+    std::uint16_t param;
+    int scale;  // k of the scale 10^-k, or kIntegerField
+};
+
+// Every field of a page, in the order of its read-all and write-all.
+std::span<const CalFieldSpec> CalibrationFields(CalPage page);
+inline CalPage PageOf(CoeffPage page) { return page == CoeffPage::Temp ? CalPage::Temp : CalPage::Humi; }
+// The field a single read or write works on.
+const CalFieldSpec& SingleOpField(SingleOpId op);
+
+// cmdReadParam of the field's parameter; fills the field and logs.
+OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep);
+// Converts, tests the field's own range, writes one parameter and logs.
+OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
+                                char32_t sep);
+// Reads every field of the page in table order, then logs once.
+OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep);
+// texts: objectName -> field text (a missing field counts as empty).
+// All conversions, then all range tests, then one write sequence.
+OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
+                             DeviceLink& link, char32_t sep);
+// The page's fields from the factory defaults; sends and logs nothing.
+OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults, char32_t sep);
+
+}  // namespace limer::pages

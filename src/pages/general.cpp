@@ -1,0 +1,72 @@
+#include "pages/general.h"
+
+#include <optional>
+#include <vector>
+
+#include "pages/numeric.h"
+
+namespace limer::pages {
+namespace {
+
+// Initialise covers the instrument constants and the temperature and
+// humidity calibration, not the pressure channel (26, 27).
+constexpr std::uint16_t kInitialiseFirst = 0;
+constexpr std::uint16_t kInitialiseLast = 25;
+
+}  // namespace
+
+OpResult GeneralReadNumber(DeviceLink& link)
+{
+    OpResult result;
+    const std::optional<std::int32_t> number = link.readParam(paramDeviceNumber);
+    if (!number) {
+        result.logLine(kNoLinkMessage);
+        return result;
+    }
+    result.setText(kDeviceNumberField, IntToText(*number));
+    result.logLine("Чтение номера прибора успешно выполнено");
+    return result;
+}
+
+OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
+{
+    OpResult result;
+    std::int32_t number = 0;
+    try {
+        number = TextToInt(text);
+    } catch (const ConversionError& e) {
+        result.errorBox = e.what();
+        return result;
+    }
+    const ParamWrite write{paramDeviceNumber, number};
+    result.logLine(link.writeSequence({&write, 1}) ? "Запись номера прибора успешно выполнена"
+                                                   : kNoLinkMessage);
+    return result;
+}
+
+OpResult GeneralInitialise(const FactoryDefaults& defaults, DeviceLink& link)
+{
+    std::vector<ParamWrite> writes;
+    for (std::uint16_t n = kInitialiseFirst; n <= kInitialiseLast; ++n)
+        writes.push_back({n, defaults.get(n).value()});  // 0..25 all have an entry
+
+    OpResult result;
+    result.logLine(link.writeSequence(writes) ? "Инициализация прибора успешно выполнена"
+                                              : kNoLinkMessage);
+    return result;
+}
+
+OpResult GeneralReadLogMem(DeviceLink& link)
+{
+    OpResult result;
+    const std::optional<std::int32_t> count = link.readParam(paramLogMem);
+    if (!count) {
+        result.logLine(kNoLinkMessage);
+        return result;
+    }
+    result.logLine("Чтение log mem " + IntToText(*count));
+    if (!link.readParam(paramLogChannels)) result.logLine(kNoLinkMessage);
+    return result;
+}
+
+}  // namespace limer::pages
