@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "device/link.h"
+#include "device/params.h"
+#include "device/sim_instrument.h"
+#include "pages/logger.h"
+
+namespace limer::pages {
+
+// Readable failure output for log lines.
+inline void PrintTo(const LogLine& line, std::ostream* os)
+{
+    *os << (line.stamped ? "stamped \"" : "direct \"") << line.text << '"';
+}
+
+namespace {
+
+using Bytes = std::vector<int>;
+
+// Byte 1 and the payload of a request: what the command owns. The bytes after
+// them are whatever the previous reply left and carry no meaning.
+Bytes Meaningful(const Report& r)
+{
+    std::size_t end = 2;
+    switch (r[1]) {
+    case cmdWriteOpen:
+    case cmdWriteClose: end = 6; break;
+    case cmdReadParam: end = 4; break;
+    case cmdWriteParam: end = 8; break;
+    case cmdSetClock: end = 9; break;
+    default: break;
+    }
+    return Bytes(r.begin() + 1, r.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::vector<Bytes> Requests(const SimInstrument& inst)
+{
+    std::vector<Bytes> out;
+    for (const Report& r : inst.received())
+        out.push_back(Meaningful(r));
+    return out;
+}
+
+int ReadsOf(const SimInstrument& inst, std::uint16_t param)
+{
+    int n = 0;
+    for (const Report& r : inst.received())
+        n += r[1] == cmdReadParam && GetU16(r, 2) == param;
+    return n;
+}
+
+std::vector<LogLine> Stamped(std::vector<std::string> texts)
+{
+    std::vector<LogLine> lines;
+    for (auto& t : texts)
+        lines.push_back({std::move(t), true});
+    return lines;
+}
+
+template <typename T>
+std::optional<T> Field(const OpResult& r, const std::string& name)
+{
+    std::optional<T> value;
+    for (const FieldUpdate& f : r.fields)
+        if (f.objectName == name)
+            value = std::get<T>(f.value);
+    return value;
+}
+
+class LoggerPage : public ::testing::Test {
+protected:
+    void SetUp() override { link.setHandle(transport.open(transport.add(inst), nullptr)); }
+
+    // Sunday 1 January 2023, 12:34:56; every field valid.
+    LogPageInput Valid() const
+    {
+        LogPageInput in;
+        in.intervalIndex = 10;
+        in.temperature = in.humidity = in.pressure = true;
+        in.tLimitMin = "-30";
+        in.tLimitMax = "60";
+        in.rhLimitMin = "0";
+        in.rhLimitMax = "100";
+        in.year = 2023, in.month = 1, in.day = 1;
+        in.hour = 12, in.minute = 34, in.second = 56;
+        return in;
+    }
+
+    SimTransport transport;
+    std::shared_ptr<SimInstrument> inst = std::make_shared<SimInstrument>();
+    DeviceLink link;
+};
+
+TEST(LoggerDefaults, ShowFactoryLevelsAndPageDefaults)
+{
+    FactoryDefaults defaults;
+    defaults.LoadFactoryDefaults();
+    const OpResult r = FillLogDefaults(defaults, U',');
+    EXPECT_EQ(Field<int>(r, "ComboBoxLogInterval"), 0);
+    EXPECT_EQ(Field<bool>(r, "CheckBoxTemperatureLog"), true);
+    EXPECT_EQ(Field<bool>(r, "CheckBoxHumidityLog"), true);
+    EXPECT_EQ(Field<bool>(r, "CheckBoxPressureLog"), false);
+    EXPECT_EQ(Field<std::string>(r, "EditTLimitMin"), "-30");
+    EXPECT_EQ(Field<std::string>(r, "EditTLimitMax"), "60");
+    EXPECT_EQ(Field<std::string>(r, "EditRHLimitMin"), "0");
+    EXPECT_EQ(Field<std::string>(r, "EditRHLimitMax"), "100");
+    EXPECT_TRUE(r.log.empty());
+}
+
+TEST_F(LoggerPage, SaveSendsClockThenOneWriteSequence)
+{
+    const OpResult r = SaveLogSettings(link, Valid(), U'.');
+    const std::vector<Bytes> expected = {
+        {8, 56, 34, 12, 7, 1, 1, 23},                      // Sunday is 7
+        {3, 0x01, 0x52, 0x4D, 0x4C},                       // open guard
+        {6, 28, 0, 1, 0, 0, 0},
+        {6, 30, 0, 12, 0, 0, 0},                           // "24 часа"
+        {6, 31, 0, 7, 0, 0, 0},
+        {6, 35, 0, 0xD4, 0xFE, 0xFF, 0xFF},                // -300
+        {6, 36, 0, 0x58, 0x02, 0, 0},                      // 600
+        {6, 37, 0, 0, 0, 0, 0},
+        {6, 38, 0, 0xE8, 0x03, 0, 0},                      // 1000
+        {6, 40, 0, 0x39, 0x65, 0x3D, 0x5B},                // 30.12.22 22:20:57
+        {4, 0xFE, 0x52, 0x4D, 0x4C},                       // close guard
+    };
+    EXPECT_EQ(Requests(*inst), expected);
+    EXPECT_EQ(r.log, Stamped({"Запись настроек для регистратора данных успешно выполнена"}));
+    EXPECT_EQ(inst->param(paramTLimitMin), -300);
+    EXPECT_EQ(inst->param(paramLogInterval), 12);
+}
+
+TEST_F(LoggerPage, ClockRecordOfTheSave)
+{
+    struct Case {
+        int year, month, day;
+        Bytes weekdayDayMonthYear;
+    } cases[] = {
+        {2023, 1, 1, {7, 1, 1, 23}},    // Sunday
+        {2023, 1, 2, {1, 2, 1, 23}},    // Monday
+        {2099, 12, 31, {4, 31, 12, 99}},
+        {2100, 1, 1, {5, 1, 1, 0}},
+        {2024, 2, 29, {4, 29, 2, 24}},
+    };
+    for (const Case& c : cases) {
+        inst->clearJournal();
+        LogPageInput in = Valid();
+        in.year = c.year, in.month = c.month, in.day = c.day;
+        in.hour = 23, in.minute = 5, in.second = 9;
+        SaveLogSettings(link, in, U'.');
+        const auto sent = inst->received();
+        ASSERT_FALSE(sent.empty());
+        Bytes expected = {8, 9, 5, 23};
+        expected.insert(expected.end(), c.weekdayDayMonthYear.begin(), c.weekdayDayMonthYear.end());
+        EXPECT_EQ(Meaningful(sent.front()), expected) << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
+TEST_F(LoggerPage, YearOfCenturyRoundTripsThroughTheInstrumentClock)
+{
+    struct Case {
+        int savedYear, readYear;
+    } cases[] = {{2099, 2099}, {2100, 2000}};
+    for (const Case& c : cases) {
+        LogPageInput in = Valid();
+        in.year = c.savedYear, in.month = 12, in.day = 31, in.hour = 12, in.minute = 0, in.second = 0;
+        SaveLogSettings(link, in, U'.');
+        const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+        ASSERT_EQ(out.status, kOpComplete);
+        ASSERT_TRUE(out.clock);
+        EXPECT_EQ(out.clock->year, c.readYear);
+        EXPECT_EQ(out.clock->month, 12);
+        EXPECT_EQ(out.clock->day, 31);
+    }
+}
+
+TEST_F(LoggerPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
+{
+    const std::string channels =
+        "Ошибка! необходимо выбрать хотя бы один измеряемый параметр для сохранения в память";
+    const std::string tMin = "ОШИБКА! Минимальный критический уровень для температуры задан неправильно";
+    const std::string tMax = "ОШИБКА! Максимальный критический уровень для температуры задан неправильно";
+    const std::string rhMin = "ОШИБКА! Минимальный критический уровень для влажности задан неправильно";
+    const std::string rhMax = "ОШИБКА! Максимальный критический уровень для влажности задан неправильно";
+    const std::string tOrder = "ОШИБКА! Критические уровни для температуры заданы неправильно";
+    const std::string rhOrder = "ОШИБКА! Критические уровни для влажности заданы неправильно";
+    struct Case {
+        const char* what;
+        void (*change)(LogPageInput&);
+        std::string message;
+    } cases[] = {
+        {"no channel, a level empty", [](LogPageInput& in) {
+             in.temperature = in.humidity = in.pressure = false;
+             in.tLimitMin = "";
+         }, channels},
+        {"tmin 60.1", [](LogPageInput& in) { in.tLimitMin = "60.1"; }, tMin},
+        {"tmin -60.1", [](LogPageInput& in) { in.tLimitMin = "-60.1"; }, tMin},
+        {"tmin beyond 32 bits", [](LogPageInput& in) { in.tLimitMin = "-999999999999"; }, tMin},
+        {"tmax 60.1", [](LogPageInput& in) { in.tLimitMax = "60.1"; }, tMax},
+        {"rhmin -100.1", [](LogPageInput& in) { in.rhLimitMin = "-100.1"; }, rhMin},
+        {"rhmax 100.1", [](LogPageInput& in) { in.rhLimitMax = "100.1"; }, rhMax},
+        {"t order", [](LogPageInput& in) { in.tLimitMin = "10"; in.tLimitMax = "9.9"; }, tOrder},
+        {"rh order", [](LogPageInput& in) { in.rhLimitMin = "50"; in.rhLimitMax = "40"; }, rhOrder},
+        {"range before order", [](LogPageInput& in) {
+             in.tLimitMin = "10"; in.tLimitMax = "5"; in.rhLimitMax = "101";
+         }, rhMax},
+        {"every level wrong", [](LogPageInput& in) {
+             in.tLimitMin = "70"; in.tLimitMax = "-70"; in.rhLimitMin = "200"; in.rhLimitMax = "-200";
+         }, tMin},
+    };
+    for (const Case& c : cases) {
+        inst->clearJournal();
+        LogPageInput in = Valid();
+        c.change(in);
+        const OpResult r = SaveLogSettings(link, in, U'.');
+        EXPECT_EQ(r.log, Stamped({c.message})) << c.what;
+        EXPECT_FALSE(r.errorBox) << c.what;
+        EXPECT_TRUE(inst->received().empty()) << c.what;
+    }
+}
+
+TEST_F(LoggerPage, ALevelThatIsNoNumberStopsBeforeTheRangeChecks)
+{
+    LogPageInput in = Valid();
+    in.tLimitMin = "61";  // out of range, but the conversion of the next field fails first
+    in.tLimitMax = "1-2";
+    const OpResult r = SaveLogSettings(link, in, U'.');
+    EXPECT_EQ(r.errorBox, "'1-2' is not a valid floating point value");
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_TRUE(inst->received().empty());
+}
+
+TEST_F(LoggerPage, SaveAcceptsTheEdgesOfTheRanges)
+{
+    struct Case {
+        const char *tMin, *tMax, *rhMin, *rhMax;
+        std::int32_t raw[4];
+    } cases[] = {
+        {"-60", "60", "-100", "100", {-600, 600, -1000, 1000}},
+        {"60", "60", "0", "0", {600, 600, 0, 0}},
+        {"2,25", "2,75", "-2,25", "0,05", {22, 28, -22, 0}},
+    };
+    for (const Case& c : cases) {
+        LogPageInput in = Valid();
+        in.tLimitMin = c.tMin, in.tLimitMax = c.tMax, in.rhLimitMin = c.rhMin, in.rhLimitMax = c.rhMax;
+        const OpResult r = SaveLogSettings(link, in, U',');
+        EXPECT_EQ(r.log, Stamped({"Запись настроек для регистратора данных успешно выполнена"})) << c.tMin;
+        EXPECT_EQ(inst->param(paramTLimitMin), c.raw[0]);
+        EXPECT_EQ(inst->param(paramTLimitMax), c.raw[1]);
+        EXPECT_EQ(inst->param(paramRHLimitMin), c.raw[2]);
+        EXPECT_EQ(inst->param(paramRHLimitMax), c.raw[3]);
+    }
+}
+
+TEST_F(LoggerPage, SaveThatLosesTheInstrumentMidwayLogsOnlyTheError)
+{
+    const std::int32_t before = inst->param(paramLogInterval);
+    inst->unplugAfter(5);  // clock, open, 28, 30, 31; the level writes fail
+    const OpResult r = SaveLogSettings(link, Valid(), U'.');
+    EXPECT_EQ(r.log, Stamped({kNoLinkMessage}));
+    EXPECT_EQ(inst->received().size(), 5u);
+    EXPECT_EQ(inst->param(paramLogInterval), before);  // never committed
+}
+
+TEST_F(LoggerPage, ReadBackOfIntervalAndChannels)
+{
+    struct Case {
+        std::int32_t code, channels;
+        int entry;
+        bool t, rh, p;
+        int status;
+    } cases[] = {
+        {12, 3, 10, true, true, false, kOpComplete},       // "24 часа"
+        {2, 5, 0, true, false, true, kOpComplete},
+        {0, 7, 0, true, true, true, kOpComplete},          // out of the list, still plausible
+        {1, 1, 0, true, false, false, kOpComplete},
+        {13, 3, 0, true, true, false, kReadImplausible},
+        {-1, 3, 0, true, true, false, kReadImplausible},
+        {5, 8, 3, false, false, false, kReadImplausible},  // no known bit
+        {5, -1, 3, true, true, true, kReadImplausible},
+    };
+    for (const Case& c : cases) {
+        inst->setParam(paramLogInterval, c.code);
+        inst->setParam(paramLogChannels, c.channels);
+        const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+        const auto msg = ::testing::Message() << "code " << c.code << " channels " << c.channels;
+        EXPECT_EQ(out.status, c.status) << msg;
+        EXPECT_EQ(Field<int>(out.result, "ComboBoxLogInterval"), c.entry) << msg;
+        EXPECT_EQ(Field<bool>(out.result, "CheckBoxTemperatureLog"), c.t) << msg;
+        EXPECT_EQ(Field<bool>(out.result, "CheckBoxHumidityLog"), c.rh) << msg;
+        EXPECT_EQ(Field<bool>(out.result, "CheckBoxPressureLog"), c.p) << msg;
+        EXPECT_EQ(out.clock.has_value(), c.status == kOpComplete) << msg;
+    }
+}
+
+TEST_F(LoggerPage, LevelsAreReadOnlyAboveSeries23)
+{
+    inst->setParam(paramTLimitMin, -450);  // accepted by the save, implausible on reading
+    const LogReadOutcome old = ReadLogSettings(link, 23, 1, U'.');
+    EXPECT_EQ(old.status, kOpComplete);
+    EXPECT_FALSE(Field<std::string>(old.result, "EditTLimitMin"));
+    for (std::uint16_t p : {35, 36, 37, 38})
+        EXPECT_EQ(ReadsOf(*inst, p), 0);
+
+    inst->clearJournal();
+    const LogReadOutcome wifi = ReadLogSettings(link, 24, 1, U',');
+    EXPECT_EQ(wifi.status, kReadImplausible);
+    EXPECT_EQ(Field<std::string>(wifi.result, "EditTLimitMin"), "-45");
+    for (std::uint16_t p : {35, 36, 37, 38})
+        EXPECT_EQ(ReadsOf(*inst, p), 1);
+}
+
+TEST_F(LoggerPage, LevelPlausibilityBounds)
+{
+    struct Case {
+        std::uint16_t param;
+        std::int32_t raw;
+        bool plausible;
+    } cases[] = {
+        {paramTLimitMin, -300, true}, {paramTLimitMin, -301, false}, {paramTLimitMax, 600, true},
+        {paramTLimitMax, 601, false}, {paramRHLimitMin, 0, true},    {paramRHLimitMin, -1, false},
+        {paramRHLimitMax, 1000, true}, {paramRHLimitMax, 1001, false},
+    };
+    for (const Case& c : cases) {
+        FactoryDefaults d;
+        d.LoadFactoryDefaults();
+        for (std::uint16_t p : {35, 36, 37, 38})
+            inst->setParam(p, *d.get(p));
+        inst->setParam(c.param, c.raw);
+        EXPECT_EQ(ReadLogSettings(link, 24, 1, U'.').status, c.plausible ? kOpComplete : kReadImplausible)
+            << c.param << " = " << c.raw;
+    }
+}
+
+TEST_F(LoggerPage, CompletedReadHandsTheClockToThePickers)
+{
+    inst->setClockReply(ClockRecord{7, 8, 9, 3, 29, 2, 24});
+    const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+    EXPECT_EQ(out.status, kOpComplete);
+    EXPECT_EQ(out.clock, (ClockDateTime{2024, 2, 29, 9, 8, 7}));
+    EXPECT_EQ(out.result.log, Stamped({"Чтение настроек для регистратора данных успешно выполнено"}));
+}
+
+TEST_F(LoggerPage, ClockReplyThatIsNoDateIsImplausible)
+{
+    struct Case {
+        const char* what;
+        ClockRecord clock;
+    } cases[] = {
+        {"day 0", {0, 0, 0, 1, 0, 5, 23}},
+        {"month 0", {0, 0, 0, 1, 5, 0, 23}},
+        {"31 April", {0, 0, 0, 1, 31, 4, 23}},
+        {"29 February 2023", {0, 0, 0, 1, 29, 2, 23}},
+        {"day 32", {0, 0, 0, 1, 32, 1, 23}},
+        {"month 13", {0, 0, 0, 1, 1, 13, 23}},
+        {"hour 24", {0, 0, 24, 1, 1, 1, 23}},
+        {"minute 60", {0, 60, 0, 1, 1, 1, 23}},
+        {"second 60", {60, 0, 0, 1, 1, 1, 23}},
+    };
+    for (const Case& c : cases) {
+        inst->setClockReply(c.clock);
+        const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+        EXPECT_EQ(out.status, kReadImplausible) << c.what;
+        EXPECT_FALSE(out.clock) << c.what;
+        EXPECT_TRUE(out.result.log.empty()) << c.what;
+    }
+}
+
+TEST_F(LoggerPage, ImplausibleReadGivesUpAtTheThirdAttempt)
+{
+    inst->setParam(paramLogInterval, 13);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const LogReadOutcome out = ReadLogSettings(link, 24, attempt, U'.');
+        EXPECT_EQ(out.status, kReadImplausible) << attempt;
+        EXPECT_TRUE(out.result.log.empty()) << attempt;
+    }
+    const LogReadOutcome last = ReadLogSettings(link, 24, 3, U'.');
+    EXPECT_EQ(last.status, kOpComplete);
+    EXPECT_FALSE(last.clock);  // the pickers keep what they show
+    EXPECT_EQ(Field<int>(last.result, "ComboBoxLogInterval"), 0);  // the fields keep what was read
+    EXPECT_EQ(last.result.log, Stamped({"ОШИБКА! Прочитанные настройки регистратора данных недостоверны"}));
+}
+
+TEST_F(LoggerPage, ReadThatLosesTheInstrumentCompletesWithTheError)
+{
+    for (int answered : {0, 2, 6}) {  // before 30, before 35, before the clock
+        SimTransport transport2;
+        auto inst2 = std::make_shared<SimInstrument>();
+        DeviceLink link2;
+        link2.setHandle(transport2.open(transport2.add(inst2), nullptr));
+        inst2->unplugAfter(answered);
+        const LogReadOutcome out = ReadLogSettings(link2, 24, 1, U'.');
+        EXPECT_EQ(out.status, kOpComplete) << answered;
+        EXPECT_FALSE(out.clock) << answered;
+        EXPECT_EQ(out.result.log, Stamped({kNoLinkMessage})) << answered;
+    }
+}
+
+TEST_F(LoggerPage, EraseTellsWhatHappened)
+{
+    const OpResult done = EraseLogMemory(link);
+    EXPECT_EQ(done.log, Stamped({"Отчистка всей памяти регистратора данных успешно выполнена"}));
+    EXPECT_EQ(inst->eraseCount(), 1);
+    EXPECT_EQ(inst->param(paramLogMem), 0);
+
+    inst->unplug();
+    const OpResult lost = EraseLogMemory(link);
+    EXPECT_EQ(lost.log, Stamped({kNoLinkMessage}));
+    EXPECT_EQ(inst->eraseCount(), 1);
+}
+
+}  // namespace
+}  // namespace limer::pages
