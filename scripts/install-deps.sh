@@ -22,6 +22,8 @@ xauth
 xdotool
 x11-apps
 imagemagick
+librsvg2-bin
+desktop-file-utils
 fonts-dejavu-core
 udev
 "
