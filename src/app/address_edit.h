@@ -1,7 +1,14 @@
 // An address field like a masked edit "!999.999.999.999;1; ": four groups of
-// three digit positions with fixed dots; text() always holds the dots and
-// blanks ("   .   .   .   " when empty); a text put in is laid out with each
-// number right-aligned in its group.
+// three digit positions with fixed dots. text() always holds all 15
+// characters, the dots and the blanks of empty positions included
+// ("   .   .   .   " when empty).
+//
+// Typing overwrites: a digit or a blank fills the position at the caret and
+// the caret moves on, over the dots; "." or "," right-aligns the group being
+// left and moves to the next one; Backspace and Delete blank positions and
+// never remove a dot. Paste puts the pasted text in as setAddressText does.
+// Any other change that would break the pattern (drag and drop, the context
+// menu) is refused.
 #pragma once
 
 #include <QLineEdit>
@@ -12,6 +19,15 @@ public:
     explicit AddressEdit(QWidget* parent = nullptr);
 
     // Lays a dotted address (or any text read from the instrument) into the
-    // groups, right-aligned.
+    // groups, each number right-aligned; a group that digit positions cannot
+    // show (a letter, more than three digits) is left blank.
     void setAddressText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void putAt(int position, QChar c);
+    void blankSelection();
+    void moveToNextGroup();
 };

@@ -1,0 +1,357 @@
+// The main window TFormSetting: every control of every page, the event log,
+// connection supervision, the busy indicator with its deferred operations
+// and the service hot key. All device I/O runs on the device worker; the
+// window hands it operations and applies the results they return.
+//
+// The page handlers declared at the end are defined in form_calibration.cpp,
+// form_general.cpp, form_logger.cpp and form_wifi.cpp.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "device/params.h"
+#include "pages/op_result.h"
+
+namespace limer {
+class DeviceLink;
+class HidTransport;
+struct DiscoveryResult;
+}  // namespace limer
+
+class AddressEdit;
+class BusySpinner;
+class DeviceWorker;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFile;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+class QTimer;
+class ReportTraceWriter;
+class ServiceHotKey;
+
+struct FormOptions {
+    // How reports reach the instrument (hidapi or the simulated instrument);
+    // the device worker takes it over.
+    std::unique_ptr<limer::HidTransport> transport;
+    // nullopt: read from the user's settings.
+    std::optional<LoadedSettings> settings;
+    QString eventLogPath;     // --event-log: every line also appended here
+    QString reportTracePath;  // --report-trace: every report as a hex line
+    // Tests: the timers start and stop as usual but their ticks do not call
+    // the handlers; the test calls Timer1Timer() / TimerLoadGIFTimer().
+    bool manualTimers = false;
+};
+
+class TFormSetting : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int opComplete = 123;
+    static constexpr int kDeviceControlCount = 66;
+
+    using Operation = std::function<limer::pages::OpResult(limer::DeviceLink&)>;
+    using AfterOperation = std::function<void(const limer::pages::OpResult&)>;
+    // A deferred operation: runs, then calls done with its completion code.
+    using DeferredOperation = std::function<void(std::function<void(int)> done)>;
+
+    explicit TFormSetting(FormOptions options, QWidget* parent = nullptr);
+    ~TFormSetting() override;
+
+    // ---- For the pages -------------------------------------------------
+    // Runs op on the device worker (after every operation queued before it),
+    // then, on this thread, applies its result and calls after. If op throws,
+    // the result holds only errorBox with the exception's message, and after
+    // is still called with it.
+    void runOperation(Operation op, AfterOperation after = {});
+    // Field updates by objectName (text: QLineEdit::setText, AddressEdit::
+    // setAddressText; int: QComboBox::setCurrentIndex; bool:
+    // QCheckBox::setChecked), then the log lines in order, then the error box.
+    void applyResult(const limer::pages::OpResult& result);
+    // Time of day + " -> " + message; appended and selected.
+    void LogMessage(const QString& message);
+    // Appended as it is, not selected.
+    void addLogLineDirect(const QString& line);
+    // The system locale's decimal separator, read at each call.
+    char32_t decimalSeparator() const;
+    const limer::FactoryDefaults& factoryDefaults() const { return factoryDefaults_; }
+    // The series of the instrument last found (0 before any).
+    std::uint16_t deviceSeries() const { return deviceSeries_; }
+    const AppSettings& settings() const { return settings_; }
+    // Disables the device controls, shows the busy indicator and starts
+    // TimerLoadGIF with tag 1 (Wi-Fi read), 2 (logger read) or 3 (erase).
+    void armDeferred(int tag);
+    // Shows a conversion error (or any exception) like the framework's
+    // exception box: one modal error box with the message.
+    void reportError(const QString& message);
+    void setErrorReporter(std::function<void(const QString&)> reporter);
+
+    // ---- Supervision ---------------------------------------------------
+    void EnableDeviceControls();
+    void DisableDeviceControls();
+    // The device controls' objectNames, in the order they are switched.
+    static const std::array<const char*, kDeviceControlCount>& DeviceControlNames();
+    const std::vector<QWidget*>& deviceControls() const { return deviceControls_; }
+
+    // Timer handlers (TimerDateTimeTimer is the logger page's).
+    void Timer1Timer();
+    void TimerLoadGIFTimer();
+    int loadGifTag() const { return loadGifTag_; }
+    int eraseTicks() const { return eraseTicks_; }
+    bool busy() const { return busy_; }
+    // Replaces what a tag runs (tests); tag 3 is the erase step.
+    void setDeferredOperation(int tag, DeferredOperation op);
+
+    // Service hot key: shows or hides the four service pages together.
+    void ServiceHotKeyActivated();
+    ServiceHotKey* serviceHotKey() const { return hotKey_; }
+
+    // Tests: processes events until the device worker has nothing pending.
+    bool waitForIdle(int timeoutMs = 30000);
+
+    // ---- Window --------------------------------------------------------
+    QTabWidget* PageControl = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QFrame* PanelLoadGIF = nullptr;
+    BusySpinner* ImageLoadGIF = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* TimerDateTime = nullptr;
+    QTimer* TimerLoadGIF = nullptr;
+
+    // ---- "Регистратор данных" (TabSheet1) --------------------------------
+    QLabel* LabelInterval = nullptr;
+    QComboBox* ComboBoxLogInterval = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* CheckBoxTemperatureLog = nullptr;
+    QCheckBox* CheckBoxHumidityLog = nullptr;
+    QCheckBox* CheckBoxPressureLog = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* LabelTime = nullptr;
+    // Set the pickers from code under a QSignalBlocker: their change signals
+    // are the operator's changes (TimePickerRTCChange, DatePickerRTCChange).
+    QTimeEdit* TimePickerRTC = nullptr;
+    QLabel* LabelDate = nullptr;
+    QDateEdit* DatePickerRTC = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QLineEdit* EditTLimitMin = nullptr;
+    QLineEdit* EditTLimitMax = nullptr;
+    QLineEdit* EditRHLimitMin = nullptr;
+    QLineEdit* EditRHLimitMax = nullptr;
+    QPushButton* ButtonLogDefault = nullptr;
+    QPushButton* ButtonLogReadAll = nullptr;
+    QPushButton* ButtonLogWriteAll = nullptr;
+    QPushButton* ButtonLogMemErase = nullptr;
+
+    // ---- "Wi-Fi" (TabSheet2) ---------------------------------------------
+    QLineEdit* EditDeviceName = nullptr;
+    QComboBox* ComboBoxWiFiInterval = nullptr;
+    QLineEdit* EditNetName = nullptr;
+    QLineEdit* EditPassw = nullptr;
+    AddressEdit* MaskEditIPAddr = nullptr;
+    AddressEdit* MaskEditMask = nullptr;
+    AddressEdit* MaskEditGateway = nullptr;
+    QLineEdit* EditPort = nullptr;
+    QPushButton* ButtonWiFiDefault = nullptr;
+    QPushButton* ButtonWiFiReadAll = nullptr;
+    QPushButton* ButtonWiFiWriteAll = nullptr;
+
+    // ---- "Обшие" (TabSheet3) ---------------------------------------------
+    QLabel* Label16 = nullptr;
+    QLineEdit* EditDeviceNumber = nullptr;
+    QPushButton* ButtonDeviceInit = nullptr;
+    QPushButton* ButtonDeviceNumberRead = nullptr;
+    QPushButton* ButtonDeviceNumberWrite = nullptr;
+    QPushButton* ButtonNumRecord = nullptr;
+
+    // ---- "Температура" (TabSheet4) ---------------------------------------
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLabel* Label22 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLabel* Label24 = nullptr;
+    QLabel* Label25 = nullptr;
+    QLineEdit* EditTempOffset = nullptr;
+    QLineEdit* EditTempSlope = nullptr;
+    QLineEdit* EditTempCoeffA1 = nullptr;
+    QLineEdit* EditTempCoeffB1 = nullptr;
+    QLineEdit* EditTempCoeffC1 = nullptr;
+    QLineEdit* EditTempCoeffAlfa1 = nullptr;
+    QPushButton* ButtonTempOffsetRead = nullptr;
+    QPushButton* ButtonTempOffsetWrite = nullptr;
+    QPushButton* ButtonTempSlopeRead = nullptr;
+    QPushButton* ButtonTempSlopeWrite = nullptr;
+    QPushButton* ButtonTempReadAll = nullptr;
+    QPushButton* ButtonTempWriteAll = nullptr;
+    QPushButton* ButtonTempDefault = nullptr;
+
+    // ---- "Влажность" (TabSheet5) -----------------------------------------
+    QLabel* Label26 = nullptr;
+    QLabel* Label27 = nullptr;
+    QLabel* Label28 = nullptr;
+    QLabel* Label29 = nullptr;
+    QLabel* Label30 = nullptr;
+    QLabel* Label31 = nullptr;
+    QLabel* Label32 = nullptr;
+    QLabel* Label33 = nullptr;
+    QLabel* Label34 = nullptr;
+    QLabel* Label35 = nullptr;
+    QLabel* Label36 = nullptr;
+    QLineEdit* EditHumiOffset = nullptr;
+    QLineEdit* EditHumiSlope = nullptr;
+    QLineEdit* EditHumiCoeffA1 = nullptr;
+    QLineEdit* EditHumiCoeffB1 = nullptr;
+    QLineEdit* EditHumiCoeffC1 = nullptr;
+    QLineEdit* EditHumiCoeffAlfa1 = nullptr;
+    QLineEdit* EditHumiCoeffA2 = nullptr;
+    QLineEdit* EditHumiCoeffB2 = nullptr;
+    QLineEdit* EditHumiCoeffC2 = nullptr;
+    QLineEdit* EditHumiCoeffAlfa2 = nullptr;
+    QPushButton* ButtonHumiOffsetRead = nullptr;
+    QPushButton* ButtonHumiOffsetWrite = nullptr;
+    QPushButton* ButtonHumiSlopeRead = nullptr;
+    QPushButton* ButtonHumiSlopeWrite = nullptr;
+    QPushButton* ButtonHumiReadAll = nullptr;
+    QPushButton* ButtonHumiWriteAll = nullptr;
+    QPushButton* ButtonHumiDefault = nullptr;
+
+    // ---- "Давление" (TabSheet6) ------------------------------------------
+    QLabel* LabelPresOffset = nullptr;
+    QLabel* LabelPresSlope = nullptr;
+    QLineEdit* EditPressOffset = nullptr;
+    QLineEdit* EditPressSlope = nullptr;
+    QPushButton* ButtonPressOffsetRead = nullptr;
+    QPushButton* ButtonPressOffsetWrite = nullptr;
+    QPushButton* ButtonPressSlopeRead = nullptr;
+    QPushButton* ButtonPressSlopeWrite = nullptr;
+
+    // ---- Page handlers -------------------------------------------------
+    // form_calibration.cpp
+    void FillTempDefaults();
+    void FillHumiDefaults();
+    void FillPressDefaults();
+    void ButtonTempOffsetReadClick();
+    void ButtonTempOffsetWriteClick();
+    void ButtonTempSlopeReadClick();
+    void ButtonTempSlopeWriteClick();
+    void ButtonTempReadAllClick();
+    void ButtonTempWriteAllClick();
+    void ButtonTempDefaultClick();
+    void ButtonHumiOffsetReadClick();
+    void ButtonHumiOffsetWriteClick();
+    void ButtonHumiSlopeReadClick();
+    void ButtonHumiSlopeWriteClick();
+    void ButtonHumiReadAllClick();
+    void ButtonHumiWriteAllClick();
+    void ButtonHumiDefaultClick();
+    void ButtonPressOffsetReadClick();
+    void ButtonPressOffsetWriteClick();
+    void ButtonPressSlopeReadClick();
+    void ButtonPressSlopeWriteClick();
+
+    // form_general.cpp
+    void ButtonDeviceNumberReadClick();
+    void ButtonDeviceNumberWriteClick();
+    void ButtonDeviceInitClick();
+    void ButtonNumRecordClick();
+
+    // form_logger.cpp
+    void FillLogDefaults();
+    void ButtonLogDefaultClick();
+    void ButtonLogWriteAllClick();
+    void ButtonLogReadAllClick();
+    void ButtonLogMemEraseClick();
+    // Deferred operation of tag 2: calls done(opComplete) when finished,
+    // done(another code) to be run again at the next tick.
+    void ReadLogSettings(std::function<void(int)> done);
+    // Deferred step of tag 3 (one cmdEraseLog); calls done when sent.
+    void EraseLogMemory(std::function<void()> done);
+    void TimerDateTimeTimer();
+    void TimePickerRTCClick();
+    void TimePickerRTCChange();
+    void DatePickerRTCClick();
+    void DatePickerRTCChange();
+
+    // form_wifi.cpp
+    void FillWiFiDefaults();
+    void ButtonWiFiDefaultClick();
+    void ButtonWiFiReadAllClick();
+    void ButtonWiFiWriteAllClick();
+    // Deferred operation of tag 1, like ReadLogSettings.
+    void ReadWiFiSettings(std::function<void(int)> done);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class KeyFilter { SignedFloat, UnsignedFloat, Digit };
+
+    // form_layout.cpp: the form description.
+    void buildForm();
+    void buildLoggerPage();
+    void buildWiFiPage();
+    void buildGeneralPage();
+    void buildTemperaturePage();
+    void buildHumidityPage();
+    void buildPressurePage();
+
+    void FormCreate();
+    void connectHandlers();
+    void installKeyFilters();
+    bool filterKey(QLineEdit* edit, KeyFilter filter, QKeyEvent* event);
+    void onDiscovery(const limer::DiscoveryResult& result);
+    void completeDeferred();
+    void placeSpinner();
+    void setServicePagesVisible(bool visible);
+    void appendEventLogFile(const QString& line);
+    // Runs a handler so that no exception leaves it.
+    void guarded(const std::function<void()>& handler);
+
+    AppSettings settings_;
+    limer::FactoryDefaults factoryDefaults_;
+    std::unique_ptr<DeviceWorker> worker_;
+    std::shared_ptr<ReportTraceWriter> trace_;
+    std::unique_ptr<QFile> eventLogFile_;
+    ServiceHotKey* hotKey_ = nullptr;
+    std::function<void(const QString&)> errorReporter_;
+    std::vector<QWidget*> deviceControls_;
+    std::vector<QWidget*> criticalLevelEdits_;
+    std::vector<std::pair<QLineEdit*, KeyFilter>> keyFilters_;
+    std::array<DeferredOperation, 4> deferredOps_{};
+
+    std::uint16_t deviceSeries_ = 0;
+    bool foundReported_ = false;
+    bool absentReported_ = false;
+    int loadGifTag_ = 0;
+    int eraseTicks_ = 0;
+    bool busy_ = false;
+    std::uint64_t busyGeneration_ = 0;
+    bool centred_ = false;
+    bool manualTimers_ = false;
+};
+
+// The system's long time format without its time-zone part.
+QString TimeFormatWithoutZone(const QString& format);

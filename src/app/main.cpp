@@ -1,0 +1,136 @@
+// limer-config: the configurator of ЛИМЕР USB data loggers.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <chrono>
+#include <csignal>
+#include <exception>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/form_setting.h"
+#include "device/hidapi_transport.h"
+#include "device/sim_instrument.h"
+
+#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// An exception that reaches the event loop is shown like any other error
+// box and the program goes on.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(nullptr, applicationName(), QString::fromUtf8(e.what()));
+        } catch (...) {
+            QMessageBox::critical(nullptr, applicationName(), QString());
+        }
+        return false;
+    }
+};
+
+std::unique_ptr<limer::HidTransport> MakeTransport(const CommandLine& line)
+{
+    if (!line.simulate)
+        return std::make_unique<limer::HidapiTransport>();
+    limer::SimInstrument::Options options;
+    options.serial = line.simulateSerial.toStdU32String();
+    options.latency = std::chrono::milliseconds(1);
+    auto transport = std::make_unique<limer::SimTransport>();
+    transport->add(std::make_shared<limer::SimInstrument>(options));
+    return transport;
+}
+
+#if defined(Q_OS_UNIX)
+// SIGTERM and SIGINT close the window as its close button would, so the hot
+// key is released and the device closed.
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+void CloseOnSignals(QWidget* window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+        window->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    try {
+        Application app(argc, argv);
+        QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganization));
+        QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
+        QCoreApplication::setApplicationVersion(QStringLiteral(LIMER_VERSION));
+
+        CommandLine line;
+        QStringList args = QCoreApplication::arguments();
+        TakeSimulateOption(args, line);
+
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("Configurator of ЛИМЕР USB data loggers."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        const QCommandLineOption simulate(
+            QStringLiteral("simulate"),
+            QStringLiteral("Work with a simulated instrument instead of USB; --simulate=SERIAL sets its USB serial "
+                           "number (default %1, series 24).")
+                .arg(QString::fromLatin1(kDefaultSimulatedSerial)));
+        const QCommandLineOption reportTrace(QStringLiteral("report-trace"),
+                                             QStringLiteral("Append every report sent and received to FILE as hex "
+                                                            "lines (the network password masked)."),
+                                             QStringLiteral("FILE"));
+        const QCommandLineOption eventLog(QStringLiteral("event-log"),
+                                          QStringLiteral("Append every event-log line to FILE (UTF-8)."),
+                                          QStringLiteral("FILE"));
+        parser.addOption(simulate);
+        parser.addOption(reportTrace);
+        parser.addOption(eventLog);
+        parser.process(args);
+        line.reportTracePath = parser.value(reportTrace);
+        line.eventLogPath = parser.value(eventLog);
+
+        FormOptions options;
+        options.transport = MakeTransport(line);
+        options.eventLogPath = line.eventLogPath;
+        options.reportTracePath = line.reportTracePath;
+        TFormSetting form(std::move(options));
+#if defined(Q_OS_UNIX)
+        CloseOnSignals(&form);
+#endif
+        form.show();
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("limer-config"), QString::fromUtf8(e.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, QStringLiteral("limer-config"), QString());
+    }
+    return 0;
+}

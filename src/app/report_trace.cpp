@@ -1,0 +1,96 @@
+#include "app/report_trace.h"
+
+#include "device/params.h"
+
+namespace {
+
+constexpr std::uint16_t kFirstSecretParam = limer::paramPassw;
+constexpr std::uint16_t kLastSecretParam = limer::paramPassw + 7;
+
+bool SecretParam(std::uint16_t param)
+{
+    return param >= kFirstSecretParam && param <= kLastSecretParam;
+}
+
+// The bytes each command's builder writes; the others keep what the buffer held.
+std::bitset<limer::kReportSize> WrittenBytes(std::uint8_t command)
+{
+    std::bitset<limer::kReportSize> w;
+    w.set(0).set(1);
+    auto range = [&w](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i <= to; ++i)
+            w.set(i);
+    };
+    switch (command) {
+    case limer::cmdWriteOpen:
+    case limer::cmdWriteClose:
+        range(2, 5);
+        break;
+    case limer::cmdReadParam:
+        range(2, 3);
+        break;
+    case limer::cmdWriteParam:
+        range(2, 7);
+        break;
+    case limer::cmdSetClock:
+        range(2, 8);
+        break;
+    default:
+        break;
+    }
+    return w;
+}
+
+}  // namespace
+
+std::string TraceFormatter::line(limer::TraceDirection direction, const limer::Report& report)
+{
+    std::bitset<limer::kReportSize> hide;
+    if (direction == limer::TraceDirection::Sent) {
+        const std::uint8_t command = report[1];
+        const std::uint16_t param = limer::GetU16(report, 2);
+        secret_ &= ~WrittenBytes(command);
+        pending_.reset();
+        if (command == limer::cmdWriteParam && SecretParam(param)) {
+            for (std::size_t i = 4; i <= 7; ++i)
+                secret_.set(i);
+        }
+        if (command == limer::cmdReadParam && SecretParam(param)) {
+            for (std::size_t i = 2; i <= 5; ++i)
+                pending_.set(i);
+        }
+        hide = secret_;
+        // Whatever of the request is secret stays hidden if echoed back.
+        pending_ |= secret_;
+    } else {
+        // A reply replaces the whole buffer.
+        hide = pending_;
+        secret_ = pending_;
+        pending_.reset();
+    }
+
+    static const char digits[] = "0123456789abcdef";
+    std::string out = direction == limer::TraceDirection::Sent ? "> " : "< ";
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        if (i > 0)
+            out += ' ';
+        if (hide.test(i)) {
+            out += "**";
+        } else {
+            out += digits[report[i] >> 4];
+            out += digits[report[i] & 0x0f];
+        }
+    }
+    return out;
+}
+
+ReportTraceWriter::ReportTraceWriter(const std::string& path) : out_(path, std::ios::out | std::ios::app) {}
+
+void ReportTraceWriter::record(limer::TraceDirection direction, const limer::Report& report)
+{
+    const std::lock_guard lock(mutex_);
+    if (!out_.is_open())
+        return;
+    out_ << formatter_.line(direction, report) << '\n';
+    out_.flush();
+}

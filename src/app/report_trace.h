@@ -1,0 +1,37 @@
+// The report trace of --report-trace: every report sent and received as one
+// hex line ("> " sent to the instrument, "< " received from it). The bytes of
+// the network password never reach the file: they are written as "**".
+#pragma once
+
+#include <bitset>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "device/link.h"
+#include "device/report.h"
+
+// Formats trace lines and keeps track of which bytes of the one report
+// buffer hold password bytes (a request is built over the previous reply,
+// so a password byte can linger into the next request).
+class TraceFormatter {
+public:
+    std::string line(limer::TraceDirection direction, const limer::Report& report);
+
+private:
+    std::bitset<limer::kReportSize> secret_;    // buffer bytes holding password bytes
+    std::bitset<limer::kReportSize> pending_;   // bytes of the expected reply to hide
+};
+
+class ReportTraceWriter {
+public:
+    explicit ReportTraceWriter(const std::string& path);  // appends
+    bool isOpen() const { return out_.is_open(); }
+    // Called on the device thread.
+    void record(limer::TraceDirection direction, const limer::Report& report);
+
+private:
+    std::mutex mutex_;
+    std::ofstream out_;
+    TraceFormatter formatter_;
+};

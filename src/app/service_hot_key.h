@@ -1,0 +1,50 @@
+// The service hot key Ctrl+Alt+<letter>, system-wide where the platform has
+// such keys: on X11 a passive grab on the root window, on Windows
+// RegisterHotKey. Elsewhere (Wayland, macOS, offscreen) it falls back to a
+// shortcut that works while one of the program's windows is active.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QChar>
+#include <QObject>
+#include <cstdint>
+#include <vector>
+
+class QShortcut;
+class QWidget;
+struct xcb_connection_t;
+
+class ServiceHotKey : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    enum class Mode { None, X11, Windows, Shortcut };
+
+    // window: the main window (the Windows hot key is registered on it, the
+    // fallback shortcut lives in it).
+    ServiceHotKey(QChar letter, QWidget* window);
+    ~ServiceHotKey() override;
+
+    // The result is not examined by the window: a combination taken by
+    // another program simply does nothing.
+    bool registerKey();
+    void unregisterKey();
+    Mode mode() const { return mode_; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    void activated();
+
+private:
+    bool registerX11();
+    void unregisterX11();
+
+    QChar letter_;
+    QWidget* window_;
+    Mode mode_ = Mode::None;
+    QShortcut* shortcut_ = nullptr;
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t root_ = 0;
+    std::vector<std::uint8_t> keycodes_;
+    bool filterInstalled_ = false;
+};
