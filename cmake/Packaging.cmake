@@ -48,9 +48,9 @@ set(CPACK_PACKAGE_VENDOR "LIMER")
 set(CPACK_PACKAGE_CONTACT "limer-config developers <limer-config@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator for ЛИМЕР USB data loggers")
+# The summary above becomes the first line of the Description field.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Configurator for ЛИМЕР USB data loggers
-Sets up ЛИМЕР data loggers of temperature, humidity and pressure over USB:
+  "Sets up ЛИМЕР data loggers of temperature, humidity and pressure over USB:
 recording interval and channels, critical levels, the instrument's clock,
 erasing the log memory and, for series 24 and above, the Wi-Fi module.
 Ships a udev rule that lets the user at the seat open the instrument
@@ -67,6 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${LIMER_PACKAGING_DIR}/postinst
   ${LIMER_PACKAGING_DIR}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_STRIP_FILES ON)
 
 find_program(LIMER_DPKG dpkg)
 if(LIMER_DPKG)

@@ -20,3 +20,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DLIMER_SANITIZE=ON
+
+# The Debian package: built, installed into this system, started and removed.
+if [ "$(id -u)" -eq 0 ]; then
+    scripts/test-package.sh
+else
+    echo "Skipping the package test: it installs into the system and needs root"
+fi
