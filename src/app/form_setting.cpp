@@ -122,6 +122,7 @@ const std::array<const char*, TFormSetting::kDeviceControlCount>& TFormSetting::
 
 TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      errorReporter_(std::move(options.errorReporter)),
       manualTimers_(options.manualTimers)
 {
     const LoadedSettings loaded = options.settings ? *options.settings : ReadAppSettings();

@@ -57,6 +57,8 @@ struct FormOptions {
     // Tests: the timers start and stop as usual but their ticks do not call
     // the handlers; the test calls Timer1Timer() / TimerLoadGIFTimer().
     bool manualTimers = false;
+    // Replaces the error box from the start (tests); see setErrorReporter.
+    std::function<void(const QString&)> errorReporter;
 };
 
 class TFormSetting : public QWidget {
@@ -347,6 +349,7 @@ private:
     bool absentReported_ = false;
     int loadGifTag_ = 0;
     int eraseTicks_ = 0;
+    int logReadAttempts_ = 0;  // runs of the current data logger read
     bool busy_ = false;
     std::uint64_t busyGeneration_ = 0;
     bool centred_ = false;

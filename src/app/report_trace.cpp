@@ -52,16 +52,16 @@ std::string TraceFormatter::line(limer::TraceDirection direction, const limer::R
         secret_ &= ~WrittenBytes(command);
         pending_.reset();
         if (command == limer::cmdWriteParam && SecretParam(param)) {
-            for (std::size_t i = 4; i <= 7; ++i)
+            for (std::size_t i = 4; i <= 7; ++i) {
                 secret_.set(i);
+                pending_.set(i);  // in case the reply echoes the request
+            }
         }
         if (command == limer::cmdReadParam && SecretParam(param)) {
             for (std::size_t i = 2; i <= 5; ++i)
                 pending_.set(i);
         }
         hide = secret_;
-        // Whatever of the request is secret stays hidden if echoed back.
-        pending_ |= secret_;
     } else {
         // A reply replaces the whole buffer.
         hide = pending_;

@@ -20,7 +20,7 @@ public:
 
 private:
     std::bitset<limer::kReportSize> secret_;    // buffer bytes holding password bytes
-    std::bitset<limer::kReportSize> pending_;   // bytes of the expected reply to hide
+    std::bitset<limer::kReportSize> pending_;   // bytes of the coming reply to hide
 };
 
 class ReportTraceWriter {

@@ -1,0 +1,376 @@
+// Operations on the device worker, results applied to the window, and the
+// busy indicator with its deferred operations.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
+
+#include "app/address_edit.h"
+#include "app/busy_spinner.h"
+#include "app_fixture.h"
+#include "device/link.h"
+#include "device/params.h"
+#include "pages/numeric.h"
+
+namespace {
+
+using limer::pages::OpResult;
+
+class ShellOperations : public AppFixture {};
+
+TEST_F(ShellOperations, OperationsRunOnTheWorkerInOrderAndTheirResultsAreApplied)
+{
+    startWindow(U"18000001");
+    tick();
+    QThread* const ui = QThread::currentThread();
+    std::vector<int> order;
+    bool offUiThread = true;
+    for (int i = 0; i < 3; ++i) {
+        form_->runOperation([&, i](limer::DeviceLink& link) {
+            offUiThread = offUiThread && QThread::currentThread() != ui;
+            order.push_back(i);
+            OpResult r;
+            if (i == 2) {
+                const auto number = link.readParam(limer::paramDeviceNumber);
+                r.setText("EditDeviceNumber", number ? std::to_string(*number) : "none");
+                r.setText("MaskEditIPAddr", "10.0.12.1");
+                r.fields.push_back({"ComboBoxWiFiInterval", 11});
+                r.fields.push_back({"CheckBoxPressureLog", true});
+                r.logLine("Чтение номера прибора успешно выполнено");
+                r.log.push_back({"10.0.12.1", false});
+            }
+            return r;
+        });
+    }
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_TRUE(offUiThread);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(control<QLineEdit>("EditDeviceNumber")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<AddressEdit>("MaskEditIPAddr")->text(), QStringLiteral(" 10.  0. 12.  1"));
+    EXPECT_EQ(control<QComboBox>("ComboBoxWiFiInterval")->currentIndex(), 11);
+    EXPECT_TRUE(control<QCheckBox>("CheckBoxPressureLog")->isChecked());
+    const QStringList m = messages();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_EQ(m[1], QStringLiteral("Чтение номера прибора успешно выполнено"));
+    EXPECT_EQ(logLines()[2], QStringLiteral("10.0.12.1"));
+    EXPECT_EQ(form_->ListBox1->currentRow(), 1);  // the direct line is not selected
+    EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(ShellOperations, AThrowingOperationShowsOneErrorBoxAndStillCallsAfter)
+{
+    startWindow(U"18000001");
+    tick();
+    const int linesBefore = form_->ListBox1->count();
+    int afterCalls = 0;
+    std::optional<std::string> seen;
+    form_->runOperation(
+        [](limer::DeviceLink&) -> OpResult {
+            // What a page does with a field that is no number.
+            limer::pages::TextToRaw("1-2", 1, U'.');
+            return {};
+        },
+        [&](const OpResult& r) {
+            ++afterCalls;
+            seen = r.errorBox;
+        });
+    form_->runOperation([](limer::DeviceLink&) -> OpResult { throw 42; });
+    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_EQ(errors_.size(), 2);
+    EXPECT_EQ(errors_[0], QStringLiteral("'1-2' is not a valid floating point value"));
+    EXPECT_EQ(errors_[1], QString());
+    EXPECT_EQ(afterCalls, 1);
+    EXPECT_EQ(seen, std::optional<std::string>("'1-2' is not a valid floating point value"));
+    EXPECT_EQ(form_->ListBox1->count(), linesBefore);
+}
+
+TEST_F(ShellOperations, AButtonHandlerThatThrowsIsReportedAndTheWindowGoesOn)
+{
+    startWindow(U"18000001");
+    tick();
+    form_->setErrorReporter([this](const QString& m) { errors_ << m; });
+    // A tick's own discovery keeps running after a failed operation.
+    form_->runOperation([](limer::DeviceLink&) -> OpResult { throw std::runtime_error("boom"); });
+    tick();
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("boom")});
+    EXPECT_TRUE(form_->Timer1->isActive());
+}
+
+// ---- Busy indicator -------------------------------------------------------
+
+// A deferred operation that answers with the codes given, one per run, after
+// a round trip to the device worker.
+struct ScriptedOperation {
+    TFormSetting* form;
+    std::vector<int> codes;
+    int runs = 0;
+    bool timerRanDuringOperation = false;
+
+    TFormSetting::DeferredOperation op()
+    {
+        return [this](std::function<void(int)> done) {
+            const int code = codes.at(static_cast<std::size_t>(runs++));
+            timerRanDuringOperation = timerRanDuringOperation || form->TimerLoadGIF->isActive();
+            form->runOperation([](limer::DeviceLink& link) {
+                link.readParam(limer::paramLogInterval);
+                return OpResult{};
+            },
+                               [done, code](const OpResult&) { done(code); });
+        };
+    }
+};
+
+class ShellBusy : public AppFixture {
+protected:
+    void TimerTick()
+    {
+        form_->TimerLoadGIFTimer();
+        ASSERT_TRUE(form_->waitForIdle());
+    }
+    int enabledDeviceControls() const
+    {
+        int n = 0;
+        for (QWidget* w : form_->deviceControls())
+            n += w->isEnabled() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ShellBusy, ArmingCoversTheWindowAndATickThatCompletesEndsIt)
+{
+    startWindow(U"18000001");
+    form_->show();
+    tick();
+    ScriptedOperation read{form_.get(), {1, 1, TFormSetting::opComplete}};
+    form_->setDeferredOperation(2, read.op());
+
+    form_->armDeferred(2);
+    EXPECT_EQ(form_->loadGifTag(), 2);
+    EXPECT_EQ(enabledDeviceControls(), 0);
+    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    EXPECT_EQ(form_->PanelLoadGIF->geometry(), form_->rect());
+    EXPECT_TRUE(form_->ImageLoadGIF->isVisible());
+    EXPECT_TRUE(form_->ImageLoadGIF->animating());
+    EXPECT_EQ(form_->ImageLoadGIF->size(), QSize(296, 296));
+    EXPECT_EQ(form_->ImageLoadGIF->pos(), SpinnerPosition(form_->frameGeometry().size(), QSize(296, 296)));
+    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+    EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
+    EXPECT_EQ(read.runs, 0);  // nothing until the first tick
+
+    // Not complete twice: the panel stays and the timer runs again.
+    for (int run = 1; run <= 2; ++run) {
+        form_->TimerLoadGIFTimer();
+        EXPECT_FALSE(form_->TimerLoadGIF->isActive()) << "no tick while the operation runs";
+        ASSERT_TRUE(form_->waitForIdle());
+        EXPECT_EQ(read.runs, run);
+        EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+        EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+        EXPECT_EQ(enabledDeviceControls(), 0);
+    }
+    TimerTick();
+    EXPECT_EQ(read.runs, 3);
+    EXPECT_FALSE(read.timerRanDuringOperation);
+    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_FALSE(form_->ImageLoadGIF->animating());
+    EXPECT_FALSE(form_->TimerLoadGIF->isActive());
+    EXPECT_EQ(enabledDeviceControls(), 66);
+    EXPECT_EQ(form_->loadGifTag(), 2);  // the tag is not reset
+}
+
+TEST_F(ShellBusy, CompletionForAnOlderSeriesLeavesTheCriticalLevelsOff)
+{
+    startWindow(U"17000001");
+    form_->show();
+    tick();
+    ScriptedOperation read{form_.get(), {TFormSetting::opComplete}};
+    form_->setDeferredOperation(1, read.op());
+    form_->armDeferred(1);
+    TimerTick();
+    EXPECT_EQ(read.runs, 1);
+    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_EQ(enabledDeviceControls(), 62);
+    for (const char* name : {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin", "EditRHLimitMax"})
+        EXPECT_FALSE(control(name)->isEnabled()) << name;
+}
+
+TEST_F(ShellBusy, EraseRunsAtTheFirstTickAndCompletesAtTheThird)
+{
+    startWindow(U"18000001");
+    form_->show();
+    tick();
+    int erases = 0;
+    form_->setDeferredOperation(3, [&](std::function<void(int)> done) {
+        ++erases;
+        form_->runOperation([](limer::DeviceLink& link) {
+            link.eraseLog();
+            return OpResult{};
+        },
+                            [done](const OpResult&) { done(0); });
+    });
+    form_->armDeferred(3);
+    TimerTick();
+    EXPECT_EQ(erases, 1);
+    EXPECT_EQ(form_->eraseTicks(), 1);
+    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+    TimerTick();
+    EXPECT_EQ(erases, 1);
+    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    TimerTick();
+    EXPECT_EQ(erases, 1);
+    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_FALSE(form_->TimerLoadGIF->isActive());
+    EXPECT_EQ(form_->eraseTicks(), 0);
+    EXPECT_EQ(enabledDeviceControls(), 66);
+}
+
+TEST_F(ShellBusy, AnOperationThatFailsOnTheLinkStillEnds)
+{
+    // The instrument goes between the click and the first tick: the erase's
+    // exchange fails, the schedule goes on and the busy state ends; a read
+    // whose exchange fails reports completion and ends at once.
+    startWindow(U"18000001");
+    form_->show();
+    tick();
+    unplug();
+    bool eraseSent = true;
+    form_->setDeferredOperation(3, [&](std::function<void(int)> done) {
+        form_->runOperation([&eraseSent](limer::DeviceLink& link) {
+            eraseSent = link.eraseLog();
+            return OpResult{};
+        },
+                            [done](const OpResult&) { done(0); });
+    });
+    form_->armDeferred(3);
+    for (int i = 0; i < 3; ++i)
+        TimerTick();
+    EXPECT_FALSE(eraseSent);
+    EXPECT_FALSE(form_->busy());
+    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+
+    form_->setDeferredOperation(2, [&](std::function<void(int)> done) {
+        form_->runOperation([](limer::DeviceLink& link) {
+            OpResult r;
+            if (!link.readParam(limer::paramLogInterval))
+                r.logLine(limer::kNoLinkMessage);
+            return r;
+        },
+                            [done](const OpResult&) { done(TFormSetting::opComplete); });
+    });
+    form_->armDeferred(2);
+    TimerTick();
+    EXPECT_FALSE(form_->busy());
+    EXPECT_EQ(messages().last(), QString::fromUtf8(limer::kNoLinkMessage));
+}
+
+TEST_F(ShellBusy, TheDeferredButtonsArmTheirTags)
+{
+    startWindow(U"18000001");
+    form_->show();
+    tick();
+    const std::pair<const char*, int> buttons[] = {
+        {"ButtonWiFiReadAll", 1}, {"ButtonLogReadAll", 2}, {"ButtonLogMemErase", 3}};
+    for (const auto& [name, tag] : buttons) {
+        int runs = 0;
+        form_->setDeferredOperation(tag, [&runs](std::function<void(int)> done) {
+            ++runs;
+            done(TFormSetting::opComplete);
+        });
+        control<QPushButton>(name)->click();
+        EXPECT_TRUE(form_->busy()) << name;
+        EXPECT_EQ(form_->loadGifTag(), tag) << name;
+        EXPECT_FALSE(control(name)->isEnabled()) << name;
+        for (int i = 0; i < 3 && form_->busy(); ++i)
+            TimerTick();
+        EXPECT_FALSE(form_->busy()) << name;
+        EXPECT_EQ(runs, 1) << name;
+    }
+}
+
+TEST(SpinnerPlacement, HalvesAreTruncatedSeparately)
+{
+    struct Case {
+        QSize outer, picture;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {{664, 445}, {296, 296}, {179, 49}},
+        {{648, 414}, {296, 296}, {171, 34}},
+        {{665, 447}, {297, 297}, {179, 50}},  // 332-148-5, 223-148-25
+        {{100, 60}, {296, 296}, {-103, -143}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpinnerPosition(c.outer, c.picture), c.at) << c.outer.width() << "x" << c.outer.height();
+}
+
+// ---- Files written on request --------------------------------------------
+
+class ShellFiles : public AppFixture {
+protected:
+    void configure(FormOptions& options) override
+    {
+        options.eventLogPath = dir_.filePath(QStringLiteral("events.log"));
+        options.reportTracePath = dir_.filePath(QStringLiteral("reports.trace"));
+    }
+    QStringList fileLines(const QString& name) const
+    {
+        QFile f(dir_.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ShellFiles, EventLogFileHoldsEveryLineAsLogged)
+{
+    startWindow(U"18000001");
+    tick();
+    form_->addLogLineDirect(QStringLiteral("192.168.1.1"));
+    EXPECT_EQ(fileLines(QStringLiteral("events.log")), logLines());
+    EXPECT_EQ(fileLines(QStringLiteral("events.log")).size(), 2);
+}
+
+TEST_F(ShellFiles, ReportTraceNeverHoldsThePassword)
+{
+    startWindow(U"18000001");
+    tick();
+    // Bytes 0xc0..0xdf: no command, parameter number or guard byte of the
+    // exchange takes these values.
+    std::string password;
+    for (int c = 0xc0; c <= 0xdf; ++c)
+        password += static_cast<char>(c);
+    form_->runOperation([&](limer::DeviceLink& link) {
+        std::vector<limer::ParamWrite> writes;
+        for (int i = 0; i < 8; ++i) {
+            std::int32_t v = 0;
+            for (int b = 0; b < 4; ++b)
+                v = static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 8) | static_cast<std::uint8_t>(password[i * 4 + b]));
+            writes.push_back({static_cast<std::uint16_t>(limer::paramPassw + i), v});
+        }
+        link.writeSequence(writes);
+        for (std::uint16_t p = limer::paramNetName + 7; p <= limer::paramIPAddr; ++p)
+            link.readParam(p);
+        return OpResult{};
+    });
+    ASSERT_TRUE(form_->waitForIdle());
+    const QStringList trace = fileLines(QStringLiteral("reports.trace"));
+    ASSERT_GE(trace.size(), 2 * (10 + 10));
+    for (const QString& line : trace) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("> ")) || line.startsWith(QStringLiteral("< "))) << line.toStdString();
+        EXPECT_EQ(line.size(), 2 + 10 * 3 - 1) << line.toStdString();
+        const QStringList bytes = line.mid(2).split(QLatin1Char(' '));
+        for (const QString& b : bytes) {
+            bool ok = false;
+            const int v = b.toInt(&ok, 16);
+            EXPECT_FALSE(ok && v >= 0xc0 && v <= 0xdf) << "password byte in: " << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(trace.filter(QStringLiteral("**")).size() >= 16);
+}
+
+}  // namespace

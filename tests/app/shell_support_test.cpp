@@ -1,0 +1,184 @@
+// Settings, command line and report trace formatting.
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/app_settings.h"
+#include "app/command_line.h"
+#include "app/report_trace.h"
+#include "app_fixture.h"
+#include "device/params.h"
+#include "device/report.h"
+
+namespace {
+
+TEST(GuardValue, DecimalOrHexWithin32Bits)
+{
+    const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+        {"", std::nullopt},         {"0x", std::nullopt},           {"-1", std::nullopt},
+        {"+5", std::nullopt},       {"0x-5", std::nullopt},         {"4294967296", std::nullopt},
+        {"0x100000000", std::nullopt}, {"12ab", std::nullopt},      {"0xLMR", std::nullopt},
+        {"0", 0u},                  {"1280135681", 0x4C4D5201u},    {"0x4C4D52FE", 0x4C4D52FEu},
+        {" 0X4c4d5201 ", 0x4C4D5201u}, {"4294967295", 0xFFFFFFFFu},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseGuardValue(QString::fromLatin1(text)), expected) << '"' << text << '"';
+}
+
+class Settings : public ::testing::Test {
+protected:
+    LoadedSettings read(const std::vector<std::pair<const char*, QVariant>>& values)
+    {
+        QSettings s(dir_.filePath(QStringLiteral("limer.conf")), QSettings::IniFormat);
+        s.clear();
+        for (const auto& [key, value] : values)
+            s.setValue(QLatin1String(key), value);
+        s.sync();
+        return ReadAppSettings(s);
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(Settings, AbsentValuesAreTheDefaultsWithoutALine)
+{
+    const LoadedSettings s = read({});
+    EXPECT_TRUE(s.problems.isEmpty());
+    EXPECT_EQ(s.values.serviceHotKeyLetter, QLatin1Char('S'));
+    EXPECT_EQ(s.values.writeOpenGuard, limer::kDefaultWriteOpenGuard);
+    EXPECT_EQ(s.values.writeCloseGuard, limer::kDefaultWriteCloseGuard);
+    EXPECT_EQ(s.values.defaultNetPassword, QStringLiteral("dvr59031642"));
+}
+
+TEST_F(Settings, UsableValuesAreTaken)
+{
+    const LoadedSettings s = read({{"serviceHotKeyLetter", QStringLiteral("k")},
+                                   {"writeOpenGuard", QStringLiteral("0x11223344")},
+                                   {"writeCloseGuard", QStringLiteral("287454020")},
+                                   {"defaultNetPassword", QStringLiteral("пароль 1")}});
+    EXPECT_TRUE(s.problems.isEmpty());
+    EXPECT_EQ(s.values.serviceHotKeyLetter, QLatin1Char('K'));
+    EXPECT_EQ(s.values.writeOpenGuard, 0x11223344u);
+    EXPECT_EQ(s.values.writeCloseGuard, 287454020u);
+    EXPECT_EQ(s.values.defaultNetPassword, QStringLiteral("пароль 1"));
+}
+
+TEST_F(Settings, EachUnusableValueFallsBackWithOneLine)
+{
+    struct Case {
+        const char* key;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"serviceHotKeyLetter", QStringLiteral("SS")}, {"serviceHotKeyLetter", QStringLiteral("1")},
+        {"serviceHotKeyLetter", QStringLiteral("Ж")},  {"writeOpenGuard", QStringLiteral("0xZZ")},
+        {"writeCloseGuard", QStringLiteral("-7")},     {"defaultNetPassword", QString()},
+        {"defaultNetPassword", QStringLiteral("密码密码")},  // not in the instrument's code page
+        {"defaultNetPassword", QString(33, QLatin1Char('p'))},
+    };
+    const AppSettings defaults;
+    for (const Case& c : cases) {
+        const LoadedSettings s = read({{c.key, c.value}});
+        ASSERT_EQ(s.problems.size(), 1) << c.key << " " << c.value.toString().toStdString();
+        EXPECT_TRUE(s.problems[0].startsWith(QStringLiteral("ОШИБКА! Неверное значение настройки ") +
+                                             QString::fromLatin1(c.key)))
+            << s.problems[0].toStdString();
+        EXPECT_EQ(s.values.serviceHotKeyLetter, defaults.serviceHotKeyLetter);
+        EXPECT_EQ(s.values.writeOpenGuard, defaults.writeOpenGuard);
+        EXPECT_EQ(s.values.writeCloseGuard, defaults.writeCloseGuard);
+        EXPECT_EQ(s.values.defaultNetPassword, defaults.defaultNetPassword);
+        if (QLatin1String(c.key) == QLatin1String("defaultNetPassword")) {
+            EXPECT_FALSE(s.problems[0].contains(defaults.defaultNetPassword));
+            if (!c.value.toString().isEmpty()) {
+                EXPECT_FALSE(s.problems[0].contains(c.value.toString()));
+            }
+        }
+    }
+}
+
+class SettingsInWindow : public AppFixture {};
+
+TEST_F(SettingsInWindow, AFallbackLineIsTheFirstLineAndThePasswordIsUsed)
+{
+    LoadedSettings settings;
+    settings.values.defaultNetPassword = QStringLiteral("secret-42");
+    settings.problems << QStringLiteral("ОШИБКА! Неверное значение настройки serviceHotKeyLetter, используется S");
+    startWindow({}, settings);
+    EXPECT_EQ(messages(), settings.problems);
+    EXPECT_EQ(form_->settings().defaultNetPassword, QStringLiteral("secret-42"));
+    for (const QString& line : logLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("secret-42")));
+}
+
+TEST(CommandLineSimulate, TakenWithOrWithoutASerial)
+{
+    struct Case {
+        QStringList args;
+        bool simulate;
+        QString serial;
+        QStringList rest;
+    };
+    const QString prog = QStringLiteral("limer-config");
+    const Case cases[] = {
+        {{prog}, false, QStringLiteral("18000001"), {prog}},
+        {{prog, QStringLiteral("--simulate")}, true, QStringLiteral("18000001"), {prog}},
+        {{prog, QStringLiteral("--simulate=17ABCDEF"), QStringLiteral("--event-log"), QStringLiteral("x")},
+         true, QStringLiteral("17ABCDEF"), {prog, QStringLiteral("--event-log"), QStringLiteral("x")}},
+        {{prog, QStringLiteral("--"), QStringLiteral("--simulate")}, false, QStringLiteral("18000001"),
+         {prog, QStringLiteral("--"), QStringLiteral("--simulate")}},
+        {{prog, QStringLiteral("--simulated")}, false, QStringLiteral("18000001"),
+         {prog, QStringLiteral("--simulated")}},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        QStringList args = c.args;
+        TakeSimulateOption(args, line);
+        EXPECT_EQ(line.simulate, c.simulate) << c.args.join(' ').toStdString();
+        EXPECT_EQ(line.simulateSerial, c.serial) << c.args.join(' ').toStdString();
+        EXPECT_EQ(args, c.rest) << c.args.join(' ').toStdString();
+    }
+}
+
+// ---- Trace masking ----------------------------------------------------------
+
+limer::Report Request(void (*build)(limer::Report&, std::uint16_t), limer::Report& buffer, std::uint16_t param)
+{
+    build(buffer, param);
+    return buffer;
+}
+
+TEST(TraceFormatter, PasswordBytesAreMaskedWhereverTheyLinger)
+{
+    TraceFormatter f;
+    limer::Report buffer{};
+    using limer::TraceDirection;
+
+    // Writing a password parameter: its value bytes are masked.
+    limer::BuildWriteParam(buffer, 62, 0x61626364);
+    EXPECT_EQ(f.line(TraceDirection::Sent, buffer), "> 00 06 3e 00 ** ** ** ** 00 00");
+    // The reply inside the sequence does not echo them here, but would be hidden.
+    limer::Report reply{};
+    reply[1] = 6;
+    EXPECT_EQ(f.line(TraceDirection::Received, reply), "< 00 06 00 00 ** ** ** ** 00 00");
+    buffer = reply;
+
+    // Reading one: the reply's value is masked, and the next request, built
+    // over that reply, still carries two of its bytes.
+    Request(limer::BuildReadParam, buffer, 63);
+    EXPECT_EQ(f.line(TraceDirection::Sent, buffer), "> 00 05 3f 00 ** ** ** ** 00 00");
+    reply = {0, 5, 0x64, 0x63, 0x62, 0x61, 0, 0, 0, 0};
+    EXPECT_EQ(f.line(TraceDirection::Received, reply), "< 00 05 ** ** ** ** 00 00 00 00");
+    buffer = reply;
+    Request(limer::BuildReadParam, buffer, limer::paramIPAddr);
+    EXPECT_EQ(f.line(TraceDirection::Sent, buffer), "> 00 05 46 00 ** ** 00 00 00 00");
+    reply = {0, 5, 0x2e, 0x32, 0x39, 0x31, 0, 0, 0, 0};
+    EXPECT_EQ(f.line(TraceDirection::Received, reply), "< 00 05 2e 32 39 31 00 00 00 00");
+    buffer = reply;
+
+    // Other parameters are shown whole.
+    limer::BuildWriteParam(buffer, 61, 0x61626364);
+    EXPECT_EQ(f.line(TraceDirection::Sent, buffer), "> 00 06 3d 00 64 63 62 61 00 00");
+    limer::BuildWriteParam(buffer, 70, 0x61626364);
+    EXPECT_EQ(f.line(TraceDirection::Sent, buffer), "> 00 06 46 00 64 63 62 61 00 00");
+}
+
+}  // namespace

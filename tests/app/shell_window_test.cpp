@@ -1,0 +1,448 @@
+// The window at start, connection supervision, the service pages and the
+// event log.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <set>
+
+#include "app/address_edit.h"
+#include "app/service_hot_key.h"
+#include "app_fixture.h"
+
+namespace {
+
+const QString kAbsent = QStringLiteral("Подключенных приборов ЛИМЕР не обнаружено");
+QString Found(int series)
+{
+    return QStringLiteral("Обнаружен подключенный прибор ЛИМЕР %1-й серии").arg(series);
+}
+
+const std::set<QString> kCriticalLevels = {QStringLiteral("EditTLimitMin"), QStringLiteral("EditTLimitMax"),
+                                           QStringLiteral("EditRHLimitMin"), QStringLiteral("EditRHLimitMax")};
+
+class ShellWindow : public AppFixture {
+protected:
+    void configure(FormOptions&) override { transport_->setInitialiseFails(failHidLibrary_); }
+    bool failHidLibrary_ = false;
+    bool tabVisible(QWidget* sheet) const { return form_->PageControl->isTabVisible(form_->PageControl->indexOf(sheet)); }
+    int visibleTabs() const
+    {
+        int n = 0;
+        for (int i = 0; i < form_->PageControl->count(); ++i)
+            n += form_->PageControl->isTabVisible(i) ? 1 : 0;
+        return n;
+    }
+    // Names of the device controls whose enabled state is not `enabled`.
+    QStringList controlsNot(bool enabled, bool exceptCriticalLevels = false) const
+    {
+        QStringList out;
+        for (QWidget* w : form_->deviceControls()) {
+            if (exceptCriticalLevels && kCriticalLevels.count(w->objectName()))
+                continue;
+            if (w->isEnabled() != enabled)
+                out << w->objectName();
+        }
+        return out;
+    }
+    QStringList criticalLevelsEnabled() const
+    {
+        QStringList out;
+        for (const QString& name : kCriticalLevels)
+            if (form_->findChild<QWidget*>(name)->isEnabled())
+                out << name;
+        return out;
+    }
+};
+
+TEST_F(ShellWindow, StartsWithOneTabAllDeviceControlsOffAndAnEmptyLog)
+{
+    startWindow(U"18000001");
+    EXPECT_EQ(form_->windowTitle(), QStringLiteral(" ЛИМЕР USB Конфигуратор v.1.0."));
+    EXPECT_EQ(form_->size(), QSize(648, 414));
+    EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
+    EXPECT_FALSE(form_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(form_->windowFlags() & Qt::WindowCloseButtonHint);
+
+    EXPECT_EQ(visibleTabs(), 1);
+    EXPECT_TRUE(tabVisible(form_->TabSheet1));
+    EXPECT_EQ(form_->PageControl->currentWidget(), form_->TabSheet1);
+    EXPECT_EQ(form_->deviceControls().size(), 66u);
+    EXPECT_EQ(controlsNot(false), QStringList());
+    EXPECT_EQ(form_->ListBox1->count(), 0);
+    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+
+    // The first look comes 100 ms after start, then every second.
+    EXPECT_TRUE(form_->Timer1->isActive());
+    EXPECT_EQ(form_->Timer1->interval(), 100);
+    EXPECT_TRUE(form_->TimerDateTime->isActive());
+    EXPECT_EQ(form_->TimerDateTime->interval(), 1000);
+    EXPECT_FALSE(form_->TimerLoadGIF->isActive());
+    EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
+    tick();
+    EXPECT_TRUE(form_->Timer1->isActive());
+    EXPECT_EQ(form_->Timer1->interval(), 1000);
+}
+
+TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
+{
+    // Whatever on a page takes input or acts on the instrument is switched
+    // with the connection; labels and group boxes are not.
+    startWindow();
+    std::set<QString> listed;
+    for (const char* name : TFormSetting::DeviceControlNames())
+        EXPECT_TRUE(listed.insert(QString::fromLatin1(name)).second) << name;
+    std::set<QString> onPages;
+    for (QWidget* sheet : {form_->TabSheet1, form_->TabSheet2, form_->TabSheet3, form_->TabSheet4, form_->TabSheet5,
+                           form_->TabSheet6}) {
+        for (QWidget* w : sheet->findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                               qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+            // Parts of a picker or a combo box are not controls of their own.
+            const bool part = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget());
+            if (input && !part)
+                onPages.insert(w->objectName());
+        }
+    }
+    EXPECT_EQ(onPages, listed);
+}
+
+struct Caption {
+    const char* name;
+    const char* text;
+};
+
+TEST_F(ShellWindow, ControlsCarryTheirCaptions)
+{
+    startWindow();
+    const Caption captions[] = {
+        {"LabelInterval", "Интервал записи"}, {"GroupBox1", " Записывать в память "},
+        {"CheckBoxTemperatureLog", "Температура"}, {"CheckBoxHumidityLog", "Влажность"},
+        {"CheckBoxPressureLog", "Давление"}, {"GroupBox2", " Настройки для внутренних часов "},
+        {"LabelTime", "Время"}, {"LabelDate", "Дата"}, {"GroupBox5", " Критические уровни "},
+        {"ButtonLogDefault", "По умолчанию"}, {"ButtonLogReadAll", "Прочитать"},
+        {"ButtonLogWriteAll", "Сохранить"}, {"ButtonLogMemErase", "Очистить память"},
+        {"ButtonWiFiDefault", "По умолчанию"}, {"ButtonWiFiReadAll", "Прочитать"},
+        {"ButtonWiFiWriteAll", "Сохранить"}, {"Label16", "Номер прибора"},
+        {"ButtonDeviceInit", "Инициализировать"}, {"ButtonDeviceNumberRead", "Прочитать"},
+        {"ButtonDeviceNumberWrite", "Записать"}, {"ButtonNumRecord", "Button1"},
+        {"Label19", "Смещение"}, {"Label20", "Усиление"}, {"Label21", "А1"}, {"Label22", "В1"},
+        {"Label23", "С1"}, {"Label24", "Alfa1"}, {"Label25", "Коэффициенты:"},
+        {"ButtonTempOffsetRead", "Чтение"}, {"ButtonTempOffsetWrite", "Запись"},
+        {"ButtonTempSlopeRead", "Чтение"}, {"ButtonTempSlopeWrite", "Запись"},
+        {"ButtonTempDefault", "По умолчанию"}, {"ButtonTempReadAll", "Прочитать"},
+        {"ButtonTempWriteAll", "Записать"}, {"Label26", "Смещение"}, {"Label27", "Усиление"},
+        {"Label28", "A1"}, {"Label29", "B1"}, {"Label30", "C1"}, {"Label31", "Alfa1"}, {"Label32", "A2"},
+        {"Label33", "B2"}, {"Label34", "C2"}, {"Label35", "Alfa2"}, {"Label36", "Коэффициенты:"},
+        {"ButtonHumiOffsetRead", "Чтение"}, {"ButtonHumiOffsetWrite", "Запись"},
+        {"ButtonHumiSlopeRead", "Чтение"}, {"ButtonHumiSlopeWrite", "Запись"},
+        {"ButtonHumiDefault", "По умолчанию"}, {"ButtonHumiReadAll", "Прочитать"},
+        {"ButtonHumiWriteAll", "Записать"}, {"LabelPresOffset", "Смещение"}, {"LabelPresSlope", "Усиление"},
+        {"ButtonPressOffsetRead", "Чтение"}, {"ButtonPressOffsetWrite", "Запись"},
+        {"ButtonPressSlopeRead", "Чтение"}, {"ButtonPressSlopeWrite", "Запись"},
+    };
+    for (const Caption& c : captions) {
+        QObject* o = form_->findChild<QObject*>(QString::fromLatin1(c.name));
+        ASSERT_NE(o, nullptr) << c.name;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(o))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(o))
+            text = button->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(o))
+            text = group->title();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+    }
+
+    const QStringList tabs = {QStringLiteral("Регистратор данных"), QStringLiteral("Wi-Fi"), QStringLiteral("Обшие"),
+                              QStringLiteral("Температура"), QStringLiteral("Влажность"), QStringLiteral("Давление")};
+    ASSERT_EQ(form_->PageControl->count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(form_->PageControl->tabText(i), tabs[i]);
+        EXPECT_EQ(form_->PageControl->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
+    }
+
+    // The page texts the operator reads beside the fields.
+    QStringList labels;
+    for (QWidget* sheet : {form_->TabSheet1, form_->TabSheet2})
+        for (QLabel* l : sheet->findChildren<QLabel*>())
+            labels << l->text();
+    for (const char* text : {"Температура:", "Влажность:", "мин.", "макс.", "Имя", "Интервал опроса", "Пароль",
+                             "IP адрес", "Маска", "Шлюз", "Порт"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(labels.count(QStringLiteral("Имя")), 2);
+}
+
+TEST_F(ShellWindow, FieldsHaveTheirKindsAndLimits)
+{
+    startWindow();
+    auto* logInterval = control<QComboBox>("ComboBoxLogInterval");
+    auto* wifiInterval = control<QComboBox>("ComboBoxWiFiInterval");
+    EXPECT_EQ(logInterval->count(), 11);
+    EXPECT_EQ(logInterval->itemText(10), QStringLiteral("24 часа"));
+    EXPECT_FALSE(logInterval->isEditable());
+    EXPECT_EQ(wifiInterval->count(), 12);
+    EXPECT_EQ(wifiInterval->itemText(0), QStringLiteral("1 секунда"));
+    EXPECT_EQ(wifiInterval->itemText(11), QStringLiteral("24 часа"));
+    EXPECT_FALSE(wifiInterval->isEditable());
+    EXPECT_EQ(control<QLineEdit>("EditPassw")->echoMode(), QLineEdit::Password);
+    for (const char* name : {"EditDeviceName", "EditNetName", "EditPassw"})
+        EXPECT_EQ(control<QLineEdit>(name)->maxLength(), 32) << name;
+    EXPECT_EQ(control<QLineEdit>("EditPort")->maxLength(), 4);
+    for (const char* name : {"MaskEditIPAddr", "MaskEditMask", "MaskEditGateway"})
+        EXPECT_NE(control<AddressEdit>(name), nullptr) << name;
+    EXPECT_EQ(control<QTimeEdit>("TimePickerRTC")->displayFormat(), QStringLiteral("HH:mm:ss"));
+    EXPECT_TRUE(control<QDateEdit>("DatePickerRTC")->calendarPopup());
+}
+
+TEST_F(ShellWindow, WithoutAnInstrumentLogsOneLineThenStaysSilent)
+{
+    startWindow();
+    tick();
+    EXPECT_EQ(messages(), QStringList{kAbsent});
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(messages(), QStringList{kAbsent});
+    EXPECT_EQ(controlsNot(false), QStringList());
+}
+
+struct PlugCase {
+    const char32_t* serial;
+    int series;
+    bool levelsAndWiFi;
+};
+
+class ShellPlugIn : public ShellWindow, public ::testing::WithParamInterface<PlugCase> {};
+
+TEST_P(ShellPlugIn, FoundLineControlsAndWiFiTabFollowTheSeries)
+{
+    const PlugCase c = GetParam();
+    startWindow();
+    tick();
+    plug(c.serial);
+    tick();
+    EXPECT_EQ(messages(), (QStringList{kAbsent, Found(c.series)}));
+    EXPECT_EQ(form_->deviceSeries(), c.series);
+    EXPECT_EQ(controlsNot(true, true), QStringList());
+    EXPECT_EQ(criticalLevelsEnabled().size(), c.levelsAndWiFi ? 4 : 0);
+    EXPECT_EQ(tabVisible(form_->TabSheet2), c.levelsAndWiFi);
+    EXPECT_EQ(form_->ListBox1->currentRow(), 1);
+
+    tick();
+    EXPECT_EQ(form_->ListBox1->count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, ShellPlugIn,
+                         ::testing::Values(PlugCase{U"18000001", 24, true}, PlugCase{U"17000001", 23, false},
+                                           PlugCase{U"2A", 42, true}, PlugCase{U"0", 0, false}),
+                         [](const ::testing::TestParamInfo<PlugCase>& info) {
+                             return "Series" + std::to_string(info.param.series);
+                         });
+
+TEST_F(ShellWindow, UnpluggingDisablesEverythingAndKeepsTheWiFiTab)
+{
+    startWindow(U"18000001");
+    tick();
+    ASSERT_TRUE(tabVisible(form_->TabSheet2));
+    unplug();
+    tick();
+    EXPECT_EQ(messages(), (QStringList{Found(24), kAbsent}));
+    EXPECT_EQ(controlsNot(false), QStringList());
+    EXPECT_TRUE(tabVisible(form_->TabSheet2));
+
+    // Back again with an older instrument: the Wi-Fi tab goes.
+    plug(U"17000001");
+    tick();
+    EXPECT_EQ(messages().last(), Found(23));
+    EXPECT_FALSE(tabVisible(form_->TabSheet2));
+}
+
+TEST_F(ShellWindow, ASwapWithinOneTickIsNoChange)
+{
+    startWindow(U"18000001");
+    tick();
+    unplug("sim:0");
+    plug(U"17000001", "sim:1");
+    tick();
+    EXPECT_EQ(messages(), QStringList{Found(24)});
+    EXPECT_EQ(form_->deviceSeries(), 23);
+    EXPECT_EQ(criticalLevelsEnabled().size(), 4);  // as set for the first instrument
+    EXPECT_TRUE(tabVisible(form_->TabSheet2));
+}
+
+TEST_F(ShellWindow, DiscoveryLinesComeBeforeTheStateLine)
+{
+    startWindow(U"18000001");
+    transport_->setOpenFailure("sim:0", limer::OpenFailure{true, {}});
+    tick();
+    const QStringList m = messages();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("Прибор ЛИМЕР подключен"))) << m[0].toStdString();
+    EXPECT_EQ(m[1], kAbsent);
+}
+
+TEST_F(ShellWindow, HidLibraryFailureIsLoggedAtStart)
+{
+    failHidLibrary_ = true;
+    startWindow();
+    const QStringList m = messages();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("Failed to load "))) << m[0].toStdString();
+    EXPECT_EQ(m[1], QStringLiteral("Couldn't find one or more HID entry points"));
+    tick();
+    EXPECT_EQ(messages().last(), kAbsent);
+}
+
+// ---- Service pages ------------------------------------------------------
+
+TEST_F(ShellWindow, HotKeyTogglesTheFourServicePagesAndNeverTheWiFiTab)
+{
+    for (const bool wifiShown : {false, true}) {
+        SCOPED_TRACE(wifiShown);
+        startWindow(wifiShown ? U"18000001" : U"17000001");
+        tick();
+        ASSERT_EQ(tabVisible(form_->TabSheet2), wifiShown);
+        emit form_->serviceHotKey()->activated();
+        for (QWidget* sheet : {form_->TabSheet3, form_->TabSheet4, form_->TabSheet5, form_->TabSheet6})
+            EXPECT_TRUE(tabVisible(sheet)) << sheet->objectName().toStdString();
+        EXPECT_EQ(tabVisible(form_->TabSheet2), wifiShown);
+        EXPECT_EQ(visibleTabs(), wifiShown ? 6 : 5);
+
+        // Hiding the page on view selects another one.
+        form_->PageControl->setCurrentWidget(form_->TabSheet5);
+        emit form_->serviceHotKey()->activated();
+        EXPECT_EQ(visibleTabs(), wifiShown ? 2 : 1);
+        EXPECT_EQ(tabVisible(form_->TabSheet2), wifiShown);
+        EXPECT_TRUE(form_->PageControl->isTabVisible(form_->PageControl->currentIndex()));
+        form_.reset();
+    }
+}
+
+TEST_F(ShellWindow, OffscreenTheHotKeyIsAnApplicationShortcutOfTheSetLetter)
+{
+    LoadedSettings settings;
+    settings.values.serviceHotKeyLetter = QLatin1Char('K');
+    startWindow({}, settings);
+    ASSERT_EQ(form_->serviceHotKey()->mode(), ServiceHotKey::Mode::Shortcut);
+    form_->show();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+    QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(form_->PageControl->isTabVisible(form_->PageControl->indexOf(form_->TabSheet3)));
+    QTest::keyClick(form_.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(form_->PageControl->isTabVisible(form_->PageControl->indexOf(form_->TabSheet3)));
+
+    // Closing the window lets the key go.
+    form_->close();
+    EXPECT_EQ(form_->serviceHotKey()->mode(), ServiceHotKey::Mode::None);
+}
+
+// ---- Event log ------------------------------------------------------------
+
+TEST(TimeFormat, TheZoneIsDropped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"HH:mm:ss t", "HH:mm:ss"},       {"h:mm:ss AP t", "h:mm:ss AP"}, {"HH:mm:ss", "HH:mm:ss"},
+        {"t HH:mm:ss", "HH:mm:ss"},       {"HH:mm:ss tttt", "HH:mm:ss"},  {"HH' h 't", "HH' h '"},
+        {"HH 'ist' mm:ss t", "HH 'ist' mm:ss"},
+    };
+    for (const auto& [format, expected] : cases)
+        EXPECT_EQ(TimeFormatWithoutZone(QString::fromLatin1(format)), QString::fromLatin1(expected)) << format;
+}
+
+TEST_F(ShellWindow, LoggedLinesAreStampedAndSelectedDirectLinesAreNot)
+{
+    startWindow();
+    const QLocale locale = QLocale::system();
+    const QString format = TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat));
+    const QTime before = QTime::currentTime();
+    form_->LogMessage(kAbsent);
+    const QTime after = QTime::currentTime();
+
+    const QString line = form_->ListBox1->item(0)->text();
+    const qsizetype arrow = line.indexOf(QStringLiteral(" -> "));
+    ASSERT_GT(arrow, 0);
+    EXPECT_EQ(line.mid(arrow + 4), kAbsent);
+    const QString stamp = line.left(arrow);
+    EXPECT_TRUE(stamp == locale.toString(before, format) || stamp == locale.toString(after, format))
+        << stamp.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d{1,2}:\\d{2}:\\d{2}")).match(stamp).hasMatch());
+    EXPECT_EQ(form_->ListBox1->currentRow(), 0);
+
+    form_->addLogLineDirect(QStringLiteral("192.168.1.101"));
+    form_->addLogLineDirect(QStringLiteral("255.255.255.0"));
+    EXPECT_EQ(form_->ListBox1->currentRow(), 0);
+    EXPECT_EQ(form_->ListBox1->item(1)->text(), QStringLiteral("192.168.1.101"));
+
+    // The operator's selection holds until the next logged line.
+    form_->ListBox1->setCurrentRow(1);
+    form_->LogMessage(QStringLiteral("Запись настроек для Wi-Fi успешно выполнена"));
+    EXPECT_EQ(form_->ListBox1->count(), 4);
+    EXPECT_EQ(form_->ListBox1->currentRow(), 3);
+}
+
+// ---- Key filters ------------------------------------------------------------
+
+TEST_F(ShellWindow, FilteredFieldsTakeOnlyTheirCharacters)
+{
+    startWindow(U"18000001");
+    tick();
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    const QString sep = QLocale::system().decimalPoint();
+    const QString other = sep == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
+
+    struct Case {
+        const char* field;
+        QString typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"EditTempOffset", QStringLiteral("12-"), QStringLiteral("12-")},        // sign anywhere
+        {"EditTempOffset", QStringLiteral("-5-"), QStringLiteral("-5")},         // one sign only
+        {"EditTempOffset", QStringLiteral("1") + other + QStringLiteral("5") + sep + QStringLiteral("2"),
+         QStringLiteral("1") + sep + QStringLiteral("52")},                      // separator replaced, once
+        {"EditTempSlope", QStringLiteral("-1a e+2"), QStringLiteral("12")},      // unsigned, no letters
+        {"EditRHLimitMax", QStringLiteral("-9") + other, QStringLiteral("9") + sep},
+        {"EditTLimitMin", QStringLiteral("-3") + sep + QStringLiteral("5"), QStringLiteral("-3") + sep + QStringLiteral("5")},
+        {"EditDeviceNumber", QStringLiteral("-1") + sep + other + QStringLiteral("2"), QStringLiteral("12")},
+        {"EditTempCoeffC1", QStringLiteral("3") + sep + QStringLiteral("5"), QStringLiteral("35")},
+        {"EditHumiCoeffA2", QStringLiteral("x-1,5"), QStringLiteral("x-1,5")},  // not filtered
+    };
+    for (const Case& c : cases) {
+        auto* edit = control<QLineEdit>(c.field);
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.shown) << c.field << " typed " << c.typed.toStdString();
+    }
+
+    // Backspace and editing keys still work; Ctrl+V is refused.
+    auto* edit = control<QLineEdit>("EditTempOffset");
+    edit->setText(QStringLiteral("123"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    auto* free = control<QLineEdit>("EditHumiCoeffB2");
+    free->clear();
+    QTest::keyClick(free, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(free->text(), QStringLiteral("99"));
+}
+
+}  // namespace
