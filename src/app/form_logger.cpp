@@ -1,20 +1,24 @@
-// Data logger page.
+// Data logger page: the handlers gather the page, run the page logic on the
+// device worker and apply what it hands back.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>
+#include <memory>
 
 #include "app/form_setting.h"
+#include "device/link.h"
+#include "pages/logger.h"
+
+namespace pages = limer::pages;
 
 void TFormSetting::FillLogDefaults()
 {
-    ComboBoxLogInterval->setCurrentIndex(0);
-    CheckBoxTemperatureLog->setChecked(true);
-    CheckBoxHumidityLog->setChecked(true);
-    CheckBoxPressureLog->setChecked(false);
+    applyResult(pages::FillLogDefaults(factoryDefaults(), decimalSeparator()));
 }
 
 void TFormSetting::ButtonLogDefaultClick()
@@ -22,30 +26,71 @@ void TFormSetting::ButtonLogDefaultClick()
     FillLogDefaults();
 }
 
-void TFormSetting::ButtonLogWriteAllClick() {}
+void TFormSetting::ButtonLogWriteAllClick()
+{
+    // Everything is taken here, once: what happens on the page while the
+    // reports go out does not change what is sent.
+    pages::LogPageInput in;
+    in.intervalIndex = ComboBoxLogInterval->currentIndex();
+    in.temperature = CheckBoxTemperatureLog->isChecked();
+    in.humidity = CheckBoxHumidityLog->isChecked();
+    in.pressure = CheckBoxPressureLog->isChecked();
+    in.tLimitMin = EditTLimitMin->text().toStdString();
+    in.tLimitMax = EditTLimitMax->text().toStdString();
+    in.rhLimitMin = EditRHLimitMin->text().toStdString();
+    in.rhLimitMax = EditRHLimitMax->text().toStdString();
+    const QDate date = DatePickerRTC->date();
+    const QTime time = TimePickerRTC->time();
+    in.year = date.year(), in.month = date.month(), in.day = date.day();
+    in.hour = time.hour(), in.minute = time.minute(), in.second = time.second();
+    const char32_t separator = decimalSeparator();
+    runOperation([in, separator](limer::DeviceLink& link) { return pages::SaveLogSettings(link, in, separator); });
+}
 
 void TFormSetting::ButtonLogReadAllClick()
 {
+    logReadAttempts_ = 0;
     armDeferred(2);
 }
 
 void TFormSetting::ButtonLogMemEraseClick()
 {
+    // The erase line is logged once the erase has gone through (first tick).
     armDeferred(3);
 }
 
 void TFormSetting::ReadLogSettings(std::function<void(int)> done)
 {
-    done(opComplete);
+    const int attempt = ++logReadAttempts_;
+    const std::uint16_t series = deviceSeries();
+    const char32_t separator = decimalSeparator();
+    auto outcome = std::make_shared<pages::LogReadOutcome>();
+    runOperation(
+        [outcome, series, attempt, separator](limer::DeviceLink& link) {
+            *outcome = pages::ReadLogSettings(link, series, attempt, separator);
+            return outcome->result;
+        },
+        [this, outcome, done = std::move(done)](const pages::OpResult&) {
+            if (const auto& clock = outcome->clock) {
+                TimerDateTime->stop();
+                const QSignalBlocker blockDate(DatePickerRTC);
+                const QSignalBlocker blockTime(TimePickerRTC);
+                DatePickerRTC->setDate(QDate(clock->year, clock->month, clock->day));
+                TimePickerRTC->setTime(QTime(clock->hour, clock->minute, clock->second));
+            }
+            done(outcome->status);
+        });
 }
 
 void TFormSetting::EraseLogMemory(std::function<void()> done)
 {
-    done();
+    runOperation([](limer::DeviceLink& link) { return pages::EraseLogMemory(link); },
+                 [done = std::move(done)](const pages::OpResult&) { done(); });
 }
 
 void TFormSetting::TimerDateTimeTimer()
 {
+    // The following's own updates are no change by the operator.
     const QDateTime now = QDateTime::currentDateTime();
     const QSignalBlocker blockTime(TimePickerRTC);
     const QSignalBlocker blockDate(DatePickerRTC);

@@ -1,20 +1,18 @@
-// Wi-Fi page.
+// Wi-Fi page: the handlers gather the page, run the page logic on the device
+// worker and apply what it hands back.
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "app/address_edit.h"
 #include "app/form_setting.h"
+#include "device/link.h"
+#include "pages/wifi.h"
+
+namespace pages = limer::pages;
 
 void TFormSetting::FillWiFiDefaults()
 {
-    EditDeviceName->setText(QStringLiteral("box"));
-    EditPort->setText(QStringLiteral("8888"));
-    ComboBoxWiFiInterval->setCurrentIndex(0);
-    EditNetName->setText(QStringLiteral("esp"));
-    EditPassw->setText(settings().defaultNetPassword);
-    MaskEditIPAddr->setAddressText(QStringLiteral("192.168.1.101"));
-    MaskEditMask->setAddressText(QStringLiteral("255.255.255.0"));
-    MaskEditGateway->setAddressText(QStringLiteral("192.168.1.1"));
+    applyResult(pages::FillWiFiDefaults(settings().defaultNetPassword.toStdString()));
 }
 
 void TFormSetting::ButtonWiFiDefaultClick()
@@ -27,9 +25,23 @@ void TFormSetting::ButtonWiFiReadAllClick()
     armDeferred(1);
 }
 
-void TFormSetting::ButtonWiFiWriteAllClick() {}
+void TFormSetting::ButtonWiFiWriteAllClick()
+{
+    // Everything is taken here, once, before the first check.
+    pages::WiFiPageInput in;
+    in.intervalIndex = ComboBoxWiFiInterval->currentIndex();
+    in.deviceName = EditDeviceName->text().toStdString();
+    in.netName = EditNetName->text().toStdString();
+    in.password = EditPassw->text().toStdString();
+    in.ipAddr = MaskEditIPAddr->text().toStdString();
+    in.mask = MaskEditMask->text().toStdString();
+    in.gateway = MaskEditGateway->text().toStdString();
+    in.port = EditPort->text().toStdString();
+    runOperation([in = std::move(in)](limer::DeviceLink& link) { return pages::SaveWiFiSettings(link, in); });
+}
 
 void TFormSetting::ReadWiFiSettings(std::function<void(int)> done)
 {
-    done(opComplete);
+    runOperation([](limer::DeviceLink& link) { return pages::ReadWiFiSettings(link); },
+                 [done = std::move(done)](const pages::OpResult&) { done(opComplete); });
 }

@@ -1,0 +1,152 @@
+// The data logger page in the window: what the page logic cannot see by
+// itself — the clock following, the repeated deferred read across ticks,
+// the erase line's timing and what the handlers take from the page.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "app_fixture.h"
+#include "device/params.h"
+
+namespace {
+
+const QString kReadDone = QStringLiteral("Чтение настроек для регистратора данных успешно выполнено");
+const QString kReadGaveUp = QStringLiteral("ОШИБКА! Прочитанные настройки регистратора данных недостоверны");
+const QString kEraseDone = QStringLiteral("Отчистка всей памяти регистратора данных успешно выполнена");
+
+class LoggerForm : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        startWindow();
+        instrument_ = plug(U"18000001");
+        tick();
+        form_->show();
+    }
+    // One tick of the busy indicator's timer with its device work done.
+    void busyTick()
+    {
+        form_->TimerLoadGIFTimer();
+        ASSERT_TRUE(form_->waitForIdle());
+    }
+    void setPickersQuietly(QDate date, QTime time)
+    {
+        const QSignalBlocker d(form_->DatePickerRTC);
+        const QSignalBlocker t(form_->TimePickerRTC);
+        form_->DatePickerRTC->setDate(date);
+        form_->TimePickerRTC->setTime(time);
+    }
+    std::shared_ptr<limer::SimInstrument> instrument_;
+};
+
+TEST_F(LoggerForm, ClockFollowingStopsOnAnOperatorChangeButNotOnItsOwnTick)
+{
+    setPickersQuietly(QDate(2001, 1, 1), QTime(1, 2, 3));
+    form_->TimerDateTimeTimer();
+    EXPECT_EQ(form_->DatePickerRTC->date(), QDate::currentDate());
+    EXPECT_TRUE(form_->TimerDateTime->isActive());
+
+    QTest::keyClick(form_->DatePickerRTC, Qt::Key_Up);  // the operator steps the date
+    EXPECT_FALSE(form_->TimerDateTime->isActive());
+
+    form_->ButtonLogDefault->click();  // nothing restarts it
+    EXPECT_FALSE(form_->TimerDateTime->isActive());
+}
+
+TEST_F(LoggerForm, ClockFollowingStopsOnAClickOnThePicker)
+{
+    ASSERT_TRUE(form_->TimerDateTime->isActive());
+    QTest::mouseClick(form_->TimePickerRTC, Qt::LeftButton);
+    EXPECT_FALSE(form_->TimerDateTime->isActive());
+}
+
+TEST_F(LoggerForm, CompletedReadSetsThePickersAndStopsTheFollowing)
+{
+    instrument_->setClockReply(limer::ClockRecord{56, 34, 12, 7, 31, 12, 99});
+    instrument_->setParam(limer::paramLogInterval, 12);
+    form_->ButtonLogReadAll->click();
+    EXPECT_TRUE(form_->busy());
+    busyTick();
+    EXPECT_FALSE(form_->busy());
+    EXPECT_FALSE(form_->TimerDateTime->isActive());
+    EXPECT_EQ(form_->DatePickerRTC->date(), QDate(2099, 12, 31));
+    EXPECT_EQ(form_->TimePickerRTC->time(), QTime(12, 34, 56));
+    EXPECT_EQ(form_->ComboBoxLogInterval->currentText(), QStringLiteral("24 часа"));
+    EXPECT_EQ(messages().last(), kReadDone);
+}
+
+TEST_F(LoggerForm, ImplausibleReadIsRepeatedAtMostThreeTimesPerClick)
+{
+    instrument_->setParam(limer::paramLogInterval, 13);
+    setPickersQuietly(QDate(2001, 1, 1), QTime(1, 2, 3));
+    for (int round = 0; round < 2; ++round) {  // a new click counts afresh
+        form_->ButtonLogReadAll->click();
+        const int linesBefore = static_cast<int>(messages().size());
+        busyTick();
+        busyTick();
+        EXPECT_TRUE(form_->busy()) << round;
+        EXPECT_EQ(messages().size(), linesBefore) << round;
+        busyTick();
+        EXPECT_FALSE(form_->busy()) << round;
+        EXPECT_EQ(messages().mid(linesBefore), QStringList{kReadGaveUp}) << round;
+    }
+    EXPECT_EQ(form_->DatePickerRTC->date(), QDate(2001, 1, 1));  // untouched
+    EXPECT_TRUE(form_->TimerDateTime->isActive());
+}
+
+TEST_F(LoggerForm, EraseLineComesWhenTheEraseHasGoneThrough)
+{
+    form_->ButtonLogMemErase->click();
+    EXPECT_FALSE(messages().contains(kEraseDone));
+    EXPECT_EQ(instrument_->eraseCount(), 0);
+    busyTick();
+    EXPECT_EQ(instrument_->eraseCount(), 1);
+    EXPECT_EQ(messages().last(), kEraseDone);
+    busyTick();
+    EXPECT_TRUE(form_->busy());
+    busyTick();
+    EXPECT_FALSE(form_->busy());
+    EXPECT_EQ(messages().count(kEraseDone), 1);
+}
+
+TEST_F(LoggerForm, SaveTakesThePageAsItStands)
+{
+    form_->ComboBoxLogInterval->setCurrentIndex(3);
+    form_->CheckBoxPressureLog->setChecked(true);
+    form_->CheckBoxHumidityLog->setChecked(false);
+    form_->EditTLimitMin->setText(QStringLiteral("-12.5"));
+    form_->DatePickerRTC->setDate(QDate(2023, 1, 1));  // a Sunday
+    form_->TimePickerRTC->setTime(QTime(12, 34, 56));
+    instrument_->clearJournal();
+    form_->ButtonLogWriteAll->click();
+    ASSERT_TRUE(form_->waitForIdle());
+
+    EXPECT_EQ(messages().last(), QStringLiteral("Запись настроек для регистратора данных успешно выполнена"));
+    EXPECT_EQ(instrument_->param(limer::paramLogInterval), 5);
+    EXPECT_EQ(instrument_->param(limer::paramLogChannels), 5);
+    EXPECT_EQ(instrument_->param(limer::paramTLimitMin), -125);
+    const auto sent = instrument_->received();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(limer::ReplyClock(sent.front()), (limer::ClockRecord{56, 34, 12, 7, 1, 1, 23}));
+}
+
+TEST_F(LoggerForm, LevelThatIsNoNumberGoesToTheErrorBox)
+{
+    form_->EditRHLimitMax->setText(QString());
+    const int linesBefore = static_cast<int>(messages().size());
+    instrument_->clearJournal();
+    form_->ButtonLogWriteAll->click();
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("'' is not a valid floating point value")});
+    EXPECT_EQ(messages().size(), linesBefore);
+    EXPECT_TRUE(instrument_->received().empty());
+}
+
+}  // namespace

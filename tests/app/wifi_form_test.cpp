@@ -1,0 +1,143 @@
+// The Wi-Fi page in the window: the address fields as the operator types
+// into them, and what the handlers take from and put into the page.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/address_edit.h"
+#include "app_fixture.h"
+#include "device/packed_text.h"
+#include "device/params.h"
+
+namespace {
+
+TEST(AddressField, TypingFillsPositionsAndKeepsTheDots)
+{
+    struct Case {
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {"192.168.1.101", "192.168.  1.101"},
+        {"10.0.0.1", " 10.  0.  0.1  "},           // "." right-aligns the group it leaves
+        {"1.2", "  1.2  .   .   "},
+        {"192..168", "192.168.   .   "},           // a full group already moved on
+        {"12a3", "123.   .   .   "},               // a letter takes no position
+        {"1234567890123456", "123.456.789.012"},  // the field is full
+    };
+    for (const Case& c : cases) {
+        AddressEdit edit;
+        edit.setCursorPosition(0);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.text)) << c.keys;
+    }
+}
+
+TEST(AddressField, ErasingBlanksPositionsButNeverTheDots)
+{
+    AddressEdit edit;
+    edit.setAddressText(QStringLiteral("192.168.1.101"));
+    edit.setCursorPosition(15);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("192.168.  1.10 "));
+    edit.setCursorPosition(4);
+    QTest::keyClick(&edit, Qt::Key_Backspace);  // steps over the dot
+    EXPECT_EQ(edit.text(), QStringLiteral("19 .168.  1.10 "));
+    edit.setCursorPosition(7);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), QStringLiteral("19 .168.  1.10 "));  // the dot: the next position, a blank
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), QStringLiteral("   .   .   .   "));
+}
+
+TEST(AddressField, PastePutsTheTextInLaidOut)
+{
+    AddressEdit edit;
+    QApplication::clipboard()->setText(QStringLiteral(" 10.0.0.1 "));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral(" 10.  0.  0.  1"));
+
+    edit.selectAll();
+    edit.insert(QStringLiteral("1.2.3.4"));  // as the context menu would: refused
+    EXPECT_EQ(edit.text(), QStringLiteral(" 10.  0.  0.  1"));
+}
+
+TEST(AddressField, PutTextIsLaidOutInTheGroups)
+{
+    struct Case {
+        const char* in;
+        const char* shown;
+    } cases[] = {
+        {"", "   .   .   .   "},
+        {"192.168.1.101", "192.168.  1.101"},
+        {"192.168.  1.101", "192.168.  1.101"},
+        {"1234.1.1.1", "   .  1.  1.  1"},
+        {"x.1.1.1", "   .  1.  1.  1"},
+    };
+    for (const Case& c : cases) {
+        AddressEdit edit;
+        edit.setAddressText(QString::fromLatin1(c.in));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.in;
+    }
+}
+
+class WiFiForm : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        LoadedSettings settings;
+        settings.values.defaultNetPassword = QStringLiteral("pass-from-settings");
+        startWindow({}, settings);
+        instrument_ = plug(U"18000001");
+        tick();
+    }
+    std::shared_ptr<limer::SimInstrument> instrument_;
+};
+
+TEST_F(WiFiForm, DefaultsThenSaveSendsThePageAndLogsTheAddresses)
+{
+    form_->EditNetName->setText(QStringLiteral("другая"));
+    form_->ButtonWiFiDefault->click();
+    EXPECT_EQ(form_->EditNetName->text(), QStringLiteral("esp"));
+    EXPECT_EQ(form_->EditPassw->text(), QStringLiteral("pass-from-settings"));
+    EXPECT_EQ(form_->MaskEditIPAddr->text(), QStringLiteral("192.168.  1.101"));
+
+    const int linesBefore = form_->ListBox1->count();
+    form_->ComboBoxWiFiInterval->setCurrentIndex(11);
+    form_->ButtonWiFiWriteAll->click();
+    ASSERT_TRUE(form_->waitForIdle());
+
+    const QStringList lines = logLines().mid(linesBefore);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("192.168.1.101"), QStringLiteral("255.255.255.0"),
+                                             QStringLiteral("192.168.1.1")}));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(" -> Запись настроек для Wi-Fi успешно выполнена")));
+    EXPECT_EQ(instrument_->param(limer::paramWiFiInterval), 12);
+    EXPECT_EQ(instrument_->text(limer::paramPassw, limer::kNameBlockBytes), "pass-from-settings");
+    EXPECT_EQ(instrument_->networkApplyCount(), 1);
+    for (const QString& line : logLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("pass-from-settings")));
+}
+
+TEST_F(WiFiForm, ReadAllFillsThePageAndCompletes)
+{
+    instrument_->setText(limer::paramNetName, limer::kNameBlockBytes, "сеть");
+    instrument_->setText(limer::paramIPAddr, limer::kAddressBlockBytes, "10.1.2.3");
+    instrument_->setParam(limer::paramWiFiInterval, 12);
+    instrument_->setParam(limer::paramPort, 502);
+    const int linesBefore = form_->ListBox1->count();
+    form_->ButtonWiFiReadAll->click();
+    form_->TimerLoadGIFTimer();
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_FALSE(form_->busy());
+    EXPECT_EQ(form_->EditNetName->text(), QStringLiteral("сеть"));
+    EXPECT_EQ(form_->MaskEditIPAddr->text(), QStringLiteral(" 10.  1.  2.  3"));
+    EXPECT_EQ(form_->ComboBoxWiFiInterval->currentText(), QStringLiteral("24 часа"));
+    EXPECT_EQ(form_->EditPort->text(), QStringLiteral("502"));
+    EXPECT_EQ(form_->ListBox1->count(), linesBefore);
+}
+
+}  // namespace
