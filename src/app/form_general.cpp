@@ -1,7 +1,33 @@
-// General page: instrument number, initialisation, memory counter.
-#include "app/form_setting.h"
+// The handlers of the general service page: the number is read from its
+// field here, on the window's thread; the exchanges run on the device worker.
+#include <QLineEdit>
+#include <string>
 
-void TFormSetting::ButtonDeviceNumberReadClick() {}
-void TFormSetting::ButtonDeviceNumberWriteClick() {}
-void TFormSetting::ButtonDeviceInitClick() {}
-void TFormSetting::ButtonNumRecordClick() {}
+#include "app/form_setting.h"
+#include "pages/general.h"
+
+using limer::DeviceLink;
+using namespace limer::pages;
+
+void TFormSetting::ButtonDeviceNumberReadClick()
+{
+    runOperation([](DeviceLink& link) { return GeneralReadNumber(link); });
+}
+
+void TFormSetting::ButtonDeviceNumberWriteClick()
+{
+    std::string text = EditDeviceNumber->text().toStdString();
+    runOperation([text = std::move(text)](DeviceLink& link) { return GeneralWriteNumber(text, link); });
+}
+
+void TFormSetting::ButtonDeviceInitClick()
+{
+    // A copy: the worker must not reach into the window.
+    const limer::FactoryDefaults defaults = factoryDefaults();
+    runOperation([defaults](DeviceLink& link) { return GeneralInitialise(defaults, link); });
+}
+
+void TFormSetting::ButtonNumRecordClick()
+{
+    runOperation([](DeviceLink& link) { return GeneralReadLogMem(link); });
+}
