@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QValidator>
@@ -37,6 +38,13 @@ public:
 
 AddressEdit::AddressEdit(QWidget* parent) : QLineEdit(parent)
 {
+    // Blanks as wide as digits, so the groups line up as positions.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font().pointSizeF() > 0)
+        fixed.setPointSizeF(font().pointSizeF());
+    else
+        fixed.setPixelSize(font().pixelSize());
+    setFont(fixed);
     setMaxLength(kLength);
     setValidator(new AddressPatternValidator(this));
     setText(QString::fromLatin1(limer::pages::kEmptyAddressField.data(), kLength));
