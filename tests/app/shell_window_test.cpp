@@ -223,6 +223,11 @@ struct PlugCase {
     bool levelsAndWiFi;
 };
 
+void PrintTo(const PlugCase& c, std::ostream* os)
+{
+    *os << "series " << c.series;
+}
+
 class ShellPlugIn : public ShellWindow, public ::testing::WithParamInterface<PlugCase> {};
 
 TEST_P(ShellPlugIn, FoundLineControlsAndWiFiTabFollowTheSeries)
