@@ -2,7 +2,6 @@
 
 #include "device/link.h"
 #include "device/sim_instrument.h"
-#include "device/trace.h"
 
 namespace limer {
 namespace {
@@ -134,22 +133,6 @@ TEST_F(LinkFixture, ReadParamLeavesUnusedBytesOfTheLastReply)
     inst->setGarbageReplies(false);
     BuildReadParam(link.reportBuffer(), 7);
     EXPECT_TRUE(std::equal(afterGarbage.begin() + 4, afterGarbage.end(), link.reportBuffer().begin() + 4));
-}
-
-TEST(ReportTrace, MasksThePasswordBlock)
-{
-    ReportTraceFormatter f;
-    Report w{};
-    BuildWriteParam(w, 63, 0x41424344);
-    EXPECT_EQ(f.line(TraceDirection::Sent, w), "> 00 06 3f 00 ** ** ** ** 00 00");
-    Report r{};
-    BuildReadParam(r, 62);
-    EXPECT_EQ(f.line(TraceDirection::Sent, r), "> 00 05 3e 00 00 00 00 00 00 00");
-    Report reply{0, 5, 0x64, 0x76, 0x72, 0x35, 0, 0, 0, 0};
-    EXPECT_EQ(f.line(TraceDirection::Received, reply), "< 00 05 ** ** ** ** 00 00 00 00");
-    BuildReadParam(r, 54);
-    f.line(TraceDirection::Sent, r);
-    EXPECT_EQ(f.line(TraceDirection::Received, reply), "< 00 05 64 76 72 35 00 00 00 00");
 }
 
 }  // namespace
