@@ -69,9 +69,10 @@ LoadedSettings ReadAppSettings(const QSettings& settings)
         if (!settings.contains(QLatin1String(key)))
             return std::nullopt;
         const QVariant value = settings.value(QLatin1String(key));
-        // A list (an unquoted comma in the file) is no usable single value.
+        // An unquoted comma in the file makes QSettings read a list; the
+        // comma was part of the value (a password may well hold one).
         if (value.typeId() == QMetaType::QStringList)
-            return QString(QChar(0));
+            return value.toStringList().join(QLatin1Char(','));
         return value.toString();
     };
 

@@ -232,7 +232,9 @@ void TFormSetting::buildWiFiPage()
     EditNetName->setMaxLength(32);
     EditPassw->setMaxLength(32);
     EditPassw->setEchoMode(QLineEdit::Password);
-    EditPort->setMaxLength(4);
+    // Five, not four: every port up to 65535 must show in full when read back,
+    // or a later save would send a cut port.
+    EditPort->setMaxLength(5);
 
     ButtonWiFiDefault = Button(p, "ButtonWiFiDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
     ButtonWiFiReadAll = Button(p, "ButtonWiFiReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);

@@ -80,42 +80,74 @@ void CloseOnSignals(QWidget* window)
 }
 #endif
 
+struct Options {
+    QCommandLineOption simulate{QStringLiteral("simulate"),
+                                QStringLiteral("Work with a simulated instrument instead of USB; --simulate=SERIAL sets "
+                                               "its USB serial number (default %1, series 24).")
+                                    .arg(QString::fromLatin1(kDefaultSimulatedSerial))};
+    QCommandLineOption reportTrace{QStringLiteral("report-trace"),
+                                   QStringLiteral("Append every report sent and received to FILE as hex lines (the "
+                                                  "network password masked)."),
+                                   QStringLiteral("FILE")};
+    QCommandLineOption eventLog{QStringLiteral("event-log"), QStringLiteral("Append every event-log line to FILE (UTF-8)."),
+                                QStringLiteral("FILE")};
+};
+
+void SetUpParser(QCommandLineParser& parser, const Options& o)
+{
+    parser.setApplicationDescription(QStringLiteral("Configurator of ЛИМЕР USB data loggers."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(o.simulate);
+    parser.addOption(o.reportTrace);
+    parser.addOption(o.eventLog);
+}
+
+void SetApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganization));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LIMER_VERSION));
+}
+
+// --help and --version answer on the terminal and need no display.
+bool AsksOnlyForText(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all" || a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (AsksOnlyForText(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        SetApplicationNames();
+        Options o;
+        QCommandLineParser parser;
+        SetUpParser(parser, o);
+        parser.process(app);  // prints and exits
+        return 0;
+    }
     try {
         Application app(argc, argv);
-        QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganization));
-        QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
-        QCoreApplication::setApplicationVersion(QStringLiteral(LIMER_VERSION));
+        SetApplicationNames();
 
         CommandLine line;
         QStringList args = QCoreApplication::arguments();
         TakeSimulateOption(args, line);
 
+        Options o;
         QCommandLineParser parser;
-        parser.setApplicationDescription(QStringLiteral("Configurator of ЛИМЕР USB data loggers."));
-        parser.addHelpOption();
-        parser.addVersionOption();
-        const QCommandLineOption simulate(
-            QStringLiteral("simulate"),
-            QStringLiteral("Work with a simulated instrument instead of USB; --simulate=SERIAL sets its USB serial "
-                           "number (default %1, series 24).")
-                .arg(QString::fromLatin1(kDefaultSimulatedSerial)));
-        const QCommandLineOption reportTrace(QStringLiteral("report-trace"),
-                                             QStringLiteral("Append every report sent and received to FILE as hex "
-                                                            "lines (the network password masked)."),
-                                             QStringLiteral("FILE"));
-        const QCommandLineOption eventLog(QStringLiteral("event-log"),
-                                          QStringLiteral("Append every event-log line to FILE (UTF-8)."),
-                                          QStringLiteral("FILE"));
-        parser.addOption(simulate);
-        parser.addOption(reportTrace);
-        parser.addOption(eventLog);
+        SetUpParser(parser, o);
         parser.process(args);
-        line.reportTracePath = parser.value(reportTrace);
-        line.eventLogPath = parser.value(eventLog);
+        line.reportTracePath = parser.value(o.reportTrace);
+        line.eventLogPath = parser.value(o.eventLog);
 
         FormOptions options;
         options.transport = MakeTransport(line);

@@ -1,4 +1,5 @@
 // Settings, command line and report trace formatting.
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -60,6 +61,19 @@ TEST_F(Settings, UsableValuesAreTaken)
     EXPECT_EQ(s.values.writeOpenGuard, 0x11223344u);
     EXPECT_EQ(s.values.writeCloseGuard, 287454020u);
     EXPECT_EQ(s.values.defaultNetPassword, QStringLiteral("пароль 1"));
+}
+
+TEST_F(Settings, AnUnquotedCommaInTheFileIsPartOfTheValue)
+{
+    QFile file(dir_.filePath(QStringLiteral("hand.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\ndefaultNetPassword=bad,pass\nwriteOpenGuard=1,2\n");
+    file.close();
+    const QSettings settings(file.fileName(), QSettings::IniFormat);
+    const LoadedSettings s = ReadAppSettings(settings);
+    EXPECT_EQ(s.values.defaultNetPassword, QStringLiteral("bad,pass"));
+    ASSERT_EQ(s.problems.size(), 1);
+    EXPECT_TRUE(s.problems[0].contains(QStringLiteral("writeOpenGuard")));
 }
 
 TEST_F(Settings, EachUnusableValueFallsBackWithOneLine)

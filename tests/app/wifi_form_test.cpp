@@ -140,4 +140,17 @@ TEST_F(WiFiForm, ReadAllFillsThePageAndCompletes)
     EXPECT_EQ(form_->ListBox1->count(), linesBefore);
 }
 
+TEST_F(WiFiForm, HighestPortReadBackShowsInFullAndIsSavedUnchanged)
+{
+    instrument_->setParam(limer::paramPort, 65535);
+    form_->ButtonWiFiReadAll->click();
+    form_->TimerLoadGIFTimer();
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_EQ(form_->EditPort->text(), QStringLiteral("65535"));
+    instrument_->setParam(limer::paramPort, 1);
+    form_->ButtonWiFiWriteAll->click();
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_EQ(instrument_->param(limer::paramPort), 65535);
+}
+
 }  // namespace
