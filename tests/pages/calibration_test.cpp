@@ -13,51 +13,10 @@
 #include <vector>
 
 #include "device/sim_instrument.h"
+#include "sent_reports.h"
 
 namespace limer::pages {
 namespace {
-
-// One received report, reduced to what its command carries.
-struct Sent {
-    int cmd;
-    int param;
-    std::int64_t value;
-    friend bool operator==(const Sent&, const Sent&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Sent& s)
-    {
-        return os << "{cmd " << s.cmd << ", param " << s.param << ", value " << s.value << "}";
-    }
-};
-
-Sent Open() { return {cmdWriteOpen, -1, kDefaultWriteOpenGuard}; }
-Sent Close() { return {cmdWriteClose, -1, kDefaultWriteCloseGuard}; }
-Sent Write(int param, std::int32_t value) { return {cmdWriteParam, param, value}; }
-Sent Read(int param) { return {cmdReadParam, param, 0}; }
-
-std::vector<Sent> Decode(const std::vector<Report>& reports)
-{
-    std::vector<Sent> out;
-    for (const Report& r : reports) {
-        EXPECT_EQ(r[0], 0) << "report ID";
-        switch (r[1]) {
-        case cmdWriteOpen:
-        case cmdWriteClose: out.push_back({r[1], -1, GetU32(r, 2)}); break;
-        case cmdWriteParam:
-            out.push_back({r[1], GetU16(r, 2), static_cast<std::int32_t>(GetU32(r, 4))});
-            break;
-        case cmdReadParam: out.push_back({r[1], GetU16(r, 2), 0}); break;
-        default: out.push_back({r[1], -1, 0}); break;
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> Lines(const OpResult& r)
-{
-    std::vector<std::string> out;
-    for (const LogLine& l : r.log) out.push_back(l.text);
-    return out;
-}
 
 std::vector<std::pair<std::string, std::string>> Texts(const OpResult& r)
 {
@@ -65,8 +24,6 @@ std::vector<std::pair<std::string, std::string>> Texts(const OpResult& r)
     for (const FieldUpdate& f : r.fields) out.emplace_back(f.objectName, std::get<std::string>(f.value));
     return out;
 }
-
-const std::string kNoLink = kNoLinkMessage;
 
 class CalibrationTest : public ::testing::Test {
 protected:

@@ -9,34 +9,11 @@
 #include "device/params.h"
 #include "device/sim_instrument.h"
 #include "pages/logger.h"
+#include "sent_reports.h"
 
 namespace limer::pages {
 
-// Readable failure output for log lines.
-inline void PrintTo(const LogLine& line, std::ostream* os)
-{
-    *os << (line.stamped ? "stamped \"" : "direct \"") << line.text << '"';
-}
-
 namespace {
-
-using Bytes = std::vector<int>;
-
-// Byte 1 and the payload of a request: what the command owns. The bytes after
-// them are whatever the previous reply left and carry no meaning.
-Bytes Meaningful(const Report& r)
-{
-    std::size_t end = 2;
-    switch (r[1]) {
-    case cmdWriteOpen:
-    case cmdWriteClose: end = 6; break;
-    case cmdReadParam: end = 4; break;
-    case cmdWriteParam: end = 8; break;
-    case cmdSetClock: end = 9; break;
-    default: break;
-    }
-    return Bytes(r.begin() + 1, r.begin() + static_cast<std::ptrdiff_t>(end));
-}
 
 std::vector<Bytes> Requests(const SimInstrument& inst)
 {
@@ -44,14 +21,6 @@ std::vector<Bytes> Requests(const SimInstrument& inst)
     for (const Report& r : inst.received())
         out.push_back(Meaningful(r));
     return out;
-}
-
-int ReadsOf(const SimInstrument& inst, std::uint16_t param)
-{
-    int n = 0;
-    for (const Report& r : inst.received())
-        n += r[1] == cmdReadParam && GetU16(r, 2) == param;
-    return n;
 }
 
 std::vector<LogLine> Stamped(std::vector<std::string> texts)

@@ -12,41 +12,11 @@
 #include "pages/address.h"
 #include "pages/logger.h"
 #include "pages/wifi.h"
+#include "sent_reports.h"
 
 namespace limer::pages {
 
-// Readable failure output for log lines.
-inline void PrintTo(const LogLine& line, std::ostream* os)
-{
-    *os << (line.stamped ? "stamped \"" : "direct \"") << line.text << '"';
-}
-
 namespace {
-
-using Bytes = std::vector<int>;
-
-// Byte 1 and the payload of a request; later bytes are left-overs of the
-// previous reply.
-Bytes Meaningful(const Report& r)
-{
-    std::size_t end = 2;
-    switch (r[1]) {
-    case cmdWriteOpen:
-    case cmdWriteClose: end = 6; break;
-    case cmdReadParam: end = 4; break;
-    case cmdWriteParam: end = 8; break;
-    default: break;
-    }
-    return Bytes(r.begin() + 1, r.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
-int ReadsOf(const SimInstrument& inst, std::uint16_t param)
-{
-    int n = 0;
-    for (const Report& r : inst.received())
-        n += r[1] == cmdReadParam && GetU16(r, 2) == param;
-    return n;
-}
 
 std::optional<FieldValue> Field(const OpResult& r, const std::string& name)
 {

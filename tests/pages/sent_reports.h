@@ -1,0 +1,95 @@
+// What the simulated instrument received, reduced to what each command
+// carries, and the log lines of a result: shared by the page tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "device/link.h"
+#include "device/report.h"
+#include "device/sim_instrument.h"
+#include "pages/op_result.h"
+
+namespace limer::pages {
+
+// Readable failure output for log lines.
+inline void PrintTo(const LogLine& line, std::ostream* os)
+{
+    *os << (line.stamped ? "stamped \"" : "direct \"") << line.text << '"';
+}
+
+// One received report: command, parameter (-1 where it has none) and value.
+struct Sent {
+    int cmd;
+    int param;
+    std::int64_t value;
+    friend bool operator==(const Sent&, const Sent&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Sent& s)
+    {
+        return os << "{cmd " << s.cmd << ", param " << s.param << ", value " << s.value << "}";
+    }
+};
+
+inline Sent Open() { return {cmdWriteOpen, -1, kDefaultWriteOpenGuard}; }
+inline Sent Close() { return {cmdWriteClose, -1, kDefaultWriteCloseGuard}; }
+inline Sent Write(int param, std::int32_t value) { return {cmdWriteParam, param, value}; }
+inline Sent Read(int param) { return {cmdReadParam, param, 0}; }
+
+inline std::vector<Sent> Decode(const std::vector<Report>& reports)
+{
+    std::vector<Sent> out;
+    for (const Report& r : reports) {
+        EXPECT_EQ(r[0], 0) << "report ID";
+        switch (r[1]) {
+        case cmdWriteOpen:
+        case cmdWriteClose: out.push_back({r[1], -1, GetU32(r, 2)}); break;
+        case cmdWriteParam:
+            out.push_back({r[1], GetU16(r, 2), static_cast<std::int32_t>(GetU32(r, 4))});
+            break;
+        case cmdReadParam: out.push_back({r[1], GetU16(r, 2), 0}); break;
+        default: out.push_back({r[1], -1, 0}); break;
+        }
+    }
+    return out;
+}
+
+using Bytes = std::vector<int>;
+
+// Byte 1 and the payload of a request: what the command owns. The bytes after
+// them are whatever the previous reply left and carry no meaning.
+inline Bytes Meaningful(const Report& r)
+{
+    std::size_t end = 2;
+    switch (r[1]) {
+    case cmdWriteOpen:
+    case cmdWriteClose: end = 6; break;
+    case cmdReadParam: end = 4; break;
+    case cmdWriteParam: end = 8; break;
+    case cmdSetClock: end = 9; break;
+    default: break;
+    }
+    return Bytes(r.begin() + 1, r.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+inline int ReadsOf(const SimInstrument& inst, std::uint16_t param)
+{
+    int n = 0;
+    for (const Report& r : inst.received())
+        n += r[1] == cmdReadParam && GetU16(r, 2) == param;
+    return n;
+}
+
+inline std::vector<std::string> Lines(const OpResult& r)
+{
+    std::vector<std::string> out;
+    for (const LogLine& l : r.log)
+        out.push_back(l.text);
+    return out;
+}
+
+inline const std::string kNoLink = kNoLinkMessage;
+
+}  // namespace limer::pages
