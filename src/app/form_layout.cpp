@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <initializer_list>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -277,6 +278,29 @@ void BuildCalibrationRow(QWidget* page, const CalibrationRow& row, const QString
     row.write = Button(page, row.writeName, QStringLiteral("Запись"), kCalEditX + kCalEditWidth + 96, y, 80);
 }
 
+// One coefficient: label and field, read and written only with the whole page.
+struct CoefficientRow {
+    QLabel*& label;
+    const char* labelName;
+    QString caption;
+    QLineEdit*& edit;
+    const char* editName;
+};
+
+constexpr int kCoeffTop = 114;
+constexpr int kCoeffStep = 30;
+
+void BuildCoefficientColumn(QWidget* page, std::initializer_list<CoefficientRow> rows, int labelX, int labelWidth,
+                            int editX)
+{
+    int y = kCoeffTop;
+    for (const CoefficientRow& row : rows) {
+        row.label = RowLabel(page, row.labelName, row.caption, labelX, y, labelWidth);
+        row.edit = Edit(page, row.editName, editX, y, kCalEditWidth);
+        y += kCoeffStep;
+    }
+}
+
 }  // namespace
 
 void TFormSetting::buildTemperaturePage()
@@ -289,16 +313,14 @@ void TFormSetting::buildTemperaturePage()
                             "ButtonTempSlopeRead", ButtonTempSlopeWrite, "ButtonTempSlopeWrite"},
                         QStringLiteral("Усиление"), 48);
     Label25 = Label(p, "Label25", QStringLiteral("Коэффициенты:"), 16, 90, 120);
-    constexpr int top = 114;
-    constexpr int step = 30;
-    Label21 = RowLabel(p, "Label21", QStringLiteral("А1"), 16, top, 92);
-    EditTempCoeffA1 = Edit(p, "EditTempCoeffA1", kCalEditX, top, kCalEditWidth);
-    Label22 = RowLabel(p, "Label22", QStringLiteral("В1"), 16, top + step, 92);
-    EditTempCoeffB1 = Edit(p, "EditTempCoeffB1", kCalEditX, top + step, kCalEditWidth);
-    Label23 = RowLabel(p, "Label23", QStringLiteral("С1"), 16, top + 2 * step, 92);
-    EditTempCoeffC1 = Edit(p, "EditTempCoeffC1", kCalEditX, top + 2 * step, kCalEditWidth);
-    Label24 = RowLabel(p, "Label24", QStringLiteral("Alfa1"), 16, top + 3 * step, 92);
-    EditTempCoeffAlfa1 = Edit(p, "EditTempCoeffAlfa1", kCalEditX, top + 3 * step, kCalEditWidth);
+    BuildCoefficientColumn(p,
+                           {
+                               {Label21, "Label21", QStringLiteral("А1"), EditTempCoeffA1, "EditTempCoeffA1"},
+                               {Label22, "Label22", QStringLiteral("В1"), EditTempCoeffB1, "EditTempCoeffB1"},
+                               {Label23, "Label23", QStringLiteral("С1"), EditTempCoeffC1, "EditTempCoeffC1"},
+                               {Label24, "Label24", QStringLiteral("Alfa1"), EditTempCoeffAlfa1, "EditTempCoeffAlfa1"},
+                           },
+                           16, 92, kCalEditX);
 
     ButtonTempDefault = Button(p, "ButtonTempDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
     ButtonTempReadAll = Button(p, "ButtonTempReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);
@@ -315,26 +337,22 @@ void TFormSetting::buildHumidityPage()
                             "ButtonHumiSlopeRead", ButtonHumiSlopeWrite, "ButtonHumiSlopeWrite"},
                         QStringLiteral("Усиление"), 48);
     Label36 = Label(p, "Label36", QStringLiteral("Коэффициенты:"), 16, 90, 120);
-    constexpr int top = 114;
-    constexpr int step = 30;
-    constexpr int col2Label = 272;
-    constexpr int col2Edit = 330;
-    Label28 = RowLabel(p, "Label28", QStringLiteral("A1"), 16, top, 92);
-    EditHumiCoeffA1 = Edit(p, "EditHumiCoeffA1", kCalEditX, top, kCalEditWidth);
-    Label29 = RowLabel(p, "Label29", QStringLiteral("B1"), 16, top + step, 92);
-    EditHumiCoeffB1 = Edit(p, "EditHumiCoeffB1", kCalEditX, top + step, kCalEditWidth);
-    Label30 = RowLabel(p, "Label30", QStringLiteral("C1"), 16, top + 2 * step, 92);
-    EditHumiCoeffC1 = Edit(p, "EditHumiCoeffC1", kCalEditX, top + 2 * step, kCalEditWidth);
-    Label31 = RowLabel(p, "Label31", QStringLiteral("Alfa1"), 16, top + 3 * step, 92);
-    EditHumiCoeffAlfa1 = Edit(p, "EditHumiCoeffAlfa1", kCalEditX, top + 3 * step, kCalEditWidth);
-    Label32 = RowLabel(p, "Label32", QStringLiteral("A2"), col2Label, top, 54);
-    EditHumiCoeffA2 = Edit(p, "EditHumiCoeffA2", col2Edit, top, kCalEditWidth);
-    Label33 = RowLabel(p, "Label33", QStringLiteral("B2"), col2Label, top + step, 54);
-    EditHumiCoeffB2 = Edit(p, "EditHumiCoeffB2", col2Edit, top + step, kCalEditWidth);
-    Label34 = RowLabel(p, "Label34", QStringLiteral("C2"), col2Label, top + 2 * step, 54);
-    EditHumiCoeffC2 = Edit(p, "EditHumiCoeffC2", col2Edit, top + 2 * step, kCalEditWidth);
-    Label35 = RowLabel(p, "Label35", QStringLiteral("Alfa2"), col2Label, top + 3 * step, 54);
-    EditHumiCoeffAlfa2 = Edit(p, "EditHumiCoeffAlfa2", col2Edit, top + 3 * step, kCalEditWidth);
+    BuildCoefficientColumn(p,
+                           {
+                               {Label28, "Label28", QStringLiteral("A1"), EditHumiCoeffA1, "EditHumiCoeffA1"},
+                               {Label29, "Label29", QStringLiteral("B1"), EditHumiCoeffB1, "EditHumiCoeffB1"},
+                               {Label30, "Label30", QStringLiteral("C1"), EditHumiCoeffC1, "EditHumiCoeffC1"},
+                               {Label31, "Label31", QStringLiteral("Alfa1"), EditHumiCoeffAlfa1, "EditHumiCoeffAlfa1"},
+                           },
+                           16, 92, kCalEditX);
+    BuildCoefficientColumn(p,
+                           {
+                               {Label32, "Label32", QStringLiteral("A2"), EditHumiCoeffA2, "EditHumiCoeffA2"},
+                               {Label33, "Label33", QStringLiteral("B2"), EditHumiCoeffB2, "EditHumiCoeffB2"},
+                               {Label34, "Label34", QStringLiteral("C2"), EditHumiCoeffC2, "EditHumiCoeffC2"},
+                               {Label35, "Label35", QStringLiteral("Alfa2"), EditHumiCoeffAlfa2, "EditHumiCoeffAlfa2"},
+                           },
+                           272, 54, 330);
 
     ButtonHumiDefault = Button(p, "ButtonHumiDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
     ButtonHumiReadAll = Button(p, "ButtonHumiReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);
