@@ -44,7 +44,7 @@ void WriteAll(TFormSetting& form, CoeffPage page)
 {
     const char32_t sep = form.decimalSeparator();
     std::map<std::string, std::string> texts;
-    for (const CalFieldSpec& field : CalibrationFields(PageOf(page)))
+    for (const CalField& field : CalibrationFields(PageOf(page)))
         texts[field.objectName] = FieldText(form, field.objectName);
     form.runOperation([page, sep, texts = std::move(texts)](DeviceLink& link) {
         return CalibrationWriteAll(page, texts, link, sep);

@@ -16,7 +16,7 @@ struct Range {
 
 // ---- Fields of each page, in read-all / write-all order ----
 
-constexpr std::array<CalFieldSpec, 6> kTempFields{{
+constexpr std::array<CalField, 6> kTempFields{{
     {"EditTempOffset", paramTempOffset, 5},
     {"EditTempSlope", paramTempSlope, 3},
     {"EditTempCoeffA1", paramTempCoeffA1, 2},
@@ -25,7 +25,7 @@ constexpr std::array<CalFieldSpec, 6> kTempFields{{
     {"EditTempCoeffAlfa1", paramTempCoeffAlfa1, kIntegerField},
 }};
 
-constexpr std::array<CalFieldSpec, 10> kHumiFields{{
+constexpr std::array<CalField, 10> kHumiFields{{
     {"EditHumiOffset", paramHumiOffset, 4},
     {"EditHumiSlope", paramHumiSlope, 2},
     {"EditHumiCoeffA1", paramHumiCoeffA1, 2},
@@ -38,15 +38,15 @@ constexpr std::array<CalFieldSpec, 10> kHumiFields{{
     {"EditHumiCoeffAlfa2", paramHumiCoeffAlfa2, kIntegerField},
 }};
 
-constexpr std::array<CalFieldSpec, 2> kPressFields{{
+constexpr std::array<CalField, 2> kPressFields{{
     {"EditPressOffset", paramPressOffset, 3},
     {"EditPressSlope", paramPressSlope, 2},
 }};
 
 // ---- Single read and write of offsets and slopes ----
 
-struct SingleOpSpec {
-    const CalFieldSpec* field;
+struct SingleOpEntry {
+    const CalField* field;
     const char* readMessage;
     Range accepts;
     const char* errorMessage;
@@ -55,7 +55,7 @@ struct SingleOpSpec {
 
 // Indexed by SingleOpId. The own-button ranges are narrower than the
 // write-all ones for the temperature fields and wider for the humidity slope.
-const std::array<SingleOpSpec, 6> kSingleOps{{
+const std::array<SingleOpEntry, 6> kSingleOps{{
     {&kTempFields[0], "Чтение смещения для температуры успешно выполнено", {-1999999, 1999999},
      "ОШИБКА! Смещение для температуры задано неправильно",
      "Запись смещения для температуры успешно выполнена"},
@@ -105,8 +105,8 @@ constexpr std::array<CoeffCheck, 10> kHumiChecks{{
     {{1, 2}, "ОШИБКА! Коэффициент Alfa2 для влажности задан неправильно"},
 }};
 
-struct CoeffPageSpec {
-    std::span<const CalFieldSpec> fields;
+struct CoeffPageTables {
+    std::span<const CalField> fields;
     std::span<const CoeffCheck> checks;  // parallel to fields
     const char* readAllMessage;
     const char* writeAllMessage;
@@ -115,12 +115,12 @@ struct CoeffPageSpec {
 static_assert(kTempChecks.size() == kTempFields.size());
 static_assert(kHumiChecks.size() == kHumiFields.size());
 
-const CoeffPageSpec& CoeffSpec(CoeffPage page)
+const CoeffPageTables& CoeffTables(CoeffPage page)
 {
-    static const CoeffPageSpec temp{kTempFields, kTempChecks,
+    static const CoeffPageTables temp{kTempFields, kTempChecks,
                                     "Чтение всех коэффициентов для температуры успешно выполнено",
                                     "Запись всех коэффициентов для температуры выполнена"};
-    static const CoeffPageSpec humi{kHumiFields, kHumiChecks,
+    static const CoeffPageTables humi{kHumiFields, kHumiChecks,
                                     "Чтения всех коэффициентов для влажности успешно выполнено",
                                     "Запись всех коэффициентов для влажности успешно выполнена"};
     return page == CoeffPage::Temp ? temp : humi;
@@ -128,13 +128,13 @@ const CoeffPageSpec& CoeffSpec(CoeffPage page)
 
 // ---- Conversions by field kind ----
 
-RawValue FieldToRaw(const CalFieldSpec& field, const std::string& text, char32_t sep)
+RawValue FieldToRaw(const CalField& field, const std::string& text, char32_t sep)
 {
     if (field.scale == kIntegerField) return RawValue{true, TextToInt(text)};
     return TextToRaw(text, field.scale, sep);
 }
 
-std::string RawToField(const CalFieldSpec& field, std::int32_t raw, char32_t sep)
+std::string RawToField(const CalField& field, std::int32_t raw, char32_t sep)
 {
     if (field.scale == kIntegerField) return IntToText(raw);
     return RawToText(raw, field.scale, sep);
@@ -144,7 +144,7 @@ bool Accepts(const RawValue& value, Range range) { return value.within(range.lo,
 
 }  // namespace
 
-std::span<const CalFieldSpec> CalibrationFields(CalPage page)
+std::span<const CalField> CalibrationFields(CalPage page)
 {
     switch (page) {
     case CalPage::Temp: return kTempFields;
@@ -154,48 +154,48 @@ std::span<const CalFieldSpec> CalibrationFields(CalPage page)
     return {};
 }
 
-const CalFieldSpec& SingleOpField(SingleOpId op) { return *kSingleOps[static_cast<std::size_t>(op)].field; }
+const CalField& SingleOpField(SingleOpId op) { return *kSingleOps[static_cast<std::size_t>(op)].field; }
 
 OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
 {
-    const SingleOpSpec& spec = kSingleOps[static_cast<std::size_t>(op)];
+    const SingleOpEntry& entry = kSingleOps[static_cast<std::size_t>(op)];
     OpResult result;
-    const std::optional<std::int32_t> raw = link.readParam(spec.field->param);
+    const std::optional<std::int32_t> raw = link.readParam(entry.field->param);
     if (!raw) {
         result.logLine(kNoLinkMessage);
         return result;
     }
-    result.setText(spec.field->objectName, RawToField(*spec.field, *raw, sep));
-    result.logLine(spec.readMessage);
+    result.setText(entry.field->objectName, RawToField(*entry.field, *raw, sep));
+    result.logLine(entry.readMessage);
     return result;
 }
 
 OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
                                 char32_t sep)
 {
-    const SingleOpSpec& spec = kSingleOps[static_cast<std::size_t>(op)];
+    const SingleOpEntry& entry = kSingleOps[static_cast<std::size_t>(op)];
     OpResult result;
     RawValue value;
     try {
-        value = FieldToRaw(*spec.field, text, sep);
+        value = FieldToRaw(*entry.field, text, sep);
     } catch (const ConversionError& e) {
         result.errorBox = e.what();
         return result;
     }
-    if (!Accepts(value, spec.accepts)) {
-        result.logLine(spec.errorMessage);
+    if (!Accepts(value, entry.accepts)) {
+        result.logLine(entry.errorMessage);
         return result;
     }
-    const ParamWrite write{spec.field->param, value.raw()};
-    result.logLine(link.writeSequence({&write, 1}) ? spec.writeMessage : kNoLinkMessage);
+    const ParamWrite write{entry.field->param, value.raw()};
+    result.logLine(link.writeSequence({&write, 1}) ? entry.writeMessage : kNoLinkMessage);
     return result;
 }
 
 OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
 {
-    const CoeffPageSpec& spec = CoeffSpec(page);
+    const CoeffPageTables& entry = CoeffTables(page);
     OpResult result;
-    for (const CalFieldSpec& field : spec.fields) {
+    for (const CalField& field : entry.fields) {
         const std::optional<std::int32_t> raw = link.readParam(field.param);
         if (!raw) {
             // The fields read so far stay as read.
@@ -204,21 +204,21 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
         }
         result.setText(field.objectName, RawToField(field, *raw, sep));
     }
-    result.logLine(spec.readAllMessage);
+    result.logLine(entry.readAllMessage);
     return result;
 }
 
 OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
                              DeviceLink& link, char32_t sep)
 {
-    const CoeffPageSpec& spec = CoeffSpec(page);
+    const CoeffPageTables& entry = CoeffTables(page);
     OpResult result;
 
     // Every conversion comes before the first range test.
     std::vector<RawValue> values;
-    values.reserve(spec.fields.size());
+    values.reserve(entry.fields.size());
     try {
-        for (const CalFieldSpec& field : spec.fields) {
+        for (const CalField& field : entry.fields) {
             const auto it = texts.find(field.objectName);
             values.push_back(FieldToRaw(field, it != texts.end() ? it->second : std::string{}, sep));
         }
@@ -228,23 +228,23 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
     }
 
     std::vector<ParamWrite> writes;
-    writes.reserve(spec.fields.size());
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-        if (!Accepts(values[i], spec.checks[i].accepts)) {
-            result.logLine(spec.checks[i].message);
+    writes.reserve(entry.fields.size());
+    for (std::size_t i = 0; i < entry.fields.size(); ++i) {
+        if (!Accepts(values[i], entry.checks[i].accepts)) {
+            result.logLine(entry.checks[i].message);
             return result;
         }
-        writes.push_back({spec.fields[i].param, values[i].raw()});
+        writes.push_back({entry.fields[i].param, values[i].raw()});
     }
 
-    result.logLine(link.writeSequence(writes) ? spec.writeAllMessage : kNoLinkMessage);
+    result.logLine(link.writeSequence(writes) ? entry.writeAllMessage : kNoLinkMessage);
     return result;
 }
 
 OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults, char32_t sep)
 {
     OpResult result;
-    for (const CalFieldSpec& field : CalibrationFields(page)) {
+    for (const CalField& field : CalibrationFields(page)) {
         // Every calibration parameter has an entry in the defaults table.
         result.setText(field.objectName, RawToField(field, defaults.get(field.param).value(), sep));
     }

@@ -25,17 +25,17 @@ enum class SingleOpId { TempOffset, TempSlope, HumiOffset, HumiSlope, PressOffse
 // Scale exponent of an integer field (shown and entered as a plain integer).
 inline constexpr int kIntegerField = -1;
 
-struct CalFieldSpec {
+struct CalField {
     const char* objectName;
     std::uint16_t param;
     int scale;  // k of the scale 10^-k, or kIntegerField
 };
 
 // Every field of a page, in the order of its read-all and write-all.
-std::span<const CalFieldSpec> CalibrationFields(CalPage page);
+std::span<const CalField> CalibrationFields(CalPage page);
 inline CalPage PageOf(CoeffPage page) { return page == CoeffPage::Temp ? CalPage::Temp : CalPage::Humi; }
 // The field a single read or write works on.
-const CalFieldSpec& SingleOpField(SingleOpId op);
+const CalField& SingleOpField(SingleOpId op);
 
 // cmdReadParam of the field's parameter; fills the field and logs.
 OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep);
