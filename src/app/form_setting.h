@@ -64,7 +64,7 @@ struct FormOptions {
 class TFormSetting : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int opComplete = 123;
+    static constexpr int opComplete = limer::pages::kOpComplete;
     static constexpr int kDeviceControlCount = 66;
 
     using Operation = std::function<limer::pages::OpResult(limer::DeviceLink&)>;

@@ -17,30 +17,30 @@ struct Range {
 // ---- Fields of each page, in read-all / write-all order ----
 
 constexpr std::array<CalField, 6> kTempFields{{
-    {"EditTempOffset", paramTempOffset, 5},
-    {"EditTempSlope", paramTempSlope, 3},
-    {"EditTempCoeffA1", paramTempCoeffA1, 2},
-    {"EditTempCoeffB1", paramTempCoeffB1, 4},
-    {"EditTempCoeffC1", paramTempCoeffC1, 2},
-    {"EditTempCoeffAlfa1", paramTempCoeffAlfa1, kIntegerField},
+    {"EditTempOffset", paramTempOffset},
+    {"EditTempSlope", paramTempSlope},
+    {"EditTempCoeffA1", paramTempCoeffA1},
+    {"EditTempCoeffB1", paramTempCoeffB1},
+    {"EditTempCoeffC1", paramTempCoeffC1},
+    {"EditTempCoeffAlfa1", paramTempCoeffAlfa1},
 }};
 
 constexpr std::array<CalField, 10> kHumiFields{{
-    {"EditHumiOffset", paramHumiOffset, 4},
-    {"EditHumiSlope", paramHumiSlope, 2},
-    {"EditHumiCoeffA1", paramHumiCoeffA1, 2},
-    {"EditHumiCoeffB1", paramHumiCoeffB1, 4},
-    {"EditHumiCoeffC1", paramHumiCoeffC1, 2},
-    {"EditHumiCoeffAlfa1", paramHumiCoeffAlfa1, kIntegerField},
-    {"EditHumiCoeffA2", paramHumiCoeffA2, 2},
-    {"EditHumiCoeffB2", paramHumiCoeffB2, 4},
-    {"EditHumiCoeffC2", paramHumiCoeffC2, 2},
-    {"EditHumiCoeffAlfa2", paramHumiCoeffAlfa2, kIntegerField},
+    {"EditHumiOffset", paramHumiOffset},
+    {"EditHumiSlope", paramHumiSlope},
+    {"EditHumiCoeffA1", paramHumiCoeffA1},
+    {"EditHumiCoeffB1", paramHumiCoeffB1},
+    {"EditHumiCoeffC1", paramHumiCoeffC1},
+    {"EditHumiCoeffAlfa1", paramHumiCoeffAlfa1},
+    {"EditHumiCoeffA2", paramHumiCoeffA2},
+    {"EditHumiCoeffB2", paramHumiCoeffB2},
+    {"EditHumiCoeffC2", paramHumiCoeffC2},
+    {"EditHumiCoeffAlfa2", paramHumiCoeffAlfa2},
 }};
 
 constexpr std::array<CalField, 2> kPressFields{{
-    {"EditPressOffset", paramPressOffset, 3},
-    {"EditPressSlope", paramPressSlope, 2},
+    {"EditPressOffset", paramPressOffset},
+    {"EditPressSlope", paramPressSlope},
 }};
 
 // ---- Single read and write of offsets and slopes ----
@@ -128,16 +128,20 @@ const CoeffPageTables& CoeffTables(CoeffPage page)
 
 // ---- Conversions by field kind ----
 
+const ParamInfo& InfoOf(const CalField& field) { return *FindParam(field.param); }
+
 RawValue FieldToRaw(const CalField& field, const std::string& text, char32_t sep)
 {
-    if (field.scale == kIntegerField) return RawValue{true, TextToInt(text)};
-    return TextToRaw(text, field.scale, sep);
+    const ParamInfo& info = InfoOf(field);
+    if (info.kind == ParamKind::Integer) return RawValue{true, TextToInt(text)};
+    return TextToRaw(text, info.scaleExponent, sep);
 }
 
 std::string RawToField(const CalField& field, std::int32_t raw, char32_t sep)
 {
-    if (field.scale == kIntegerField) return IntToText(raw);
-    return RawToText(raw, field.scale, sep);
+    const ParamInfo& info = InfoOf(field);
+    if (info.kind == ParamKind::Integer) return IntToText(raw);
+    return RawToText(raw, info.scaleExponent, sep);
 }
 
 bool Accepts(const RawValue& value, Range range) { return value.within(range.lo, range.hi); }

@@ -22,13 +22,11 @@ enum class CoeffPage { Temp, Humi };
 // The fields with their own read and write buttons.
 enum class SingleOpId { TempOffset, TempSlope, HumiOffset, HumiSlope, PressOffset, PressSlope };
 
-// Scale exponent of an integer field (shown and entered as a plain integer).
-inline constexpr int kIntegerField = -1;
-
+// A field and its parameter; how it is shown and entered (scale or plain
+// integer) comes from the parameter map.
 struct CalField {
     const char* objectName;
     std::uint16_t param;
-    int scale;  // k of the scale 10^-k, or kIntegerField
 };
 
 // Every field of a page, in the order of its read-all and write-all.

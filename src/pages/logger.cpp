@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "device/series.h"
 #include "pages/numeric.h"
 
 namespace limer::pages {
@@ -169,7 +170,8 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
     SetCheck(r, kLogPressureCheck, (*channels & 4) != 0);
     plausible = plausible && *channels >= 0 && *channels <= 7;
 
-    if (deviceSeries > 23) {
+    // Only instruments with Wi-Fi keep critical levels.
+    if (deviceSeries >= kWiFiSeries) {
         for (std::size_t i = 0; i < kLevelParams.size(); ++i) {
             const auto level = link.readParam(kLevelParams[i]);
             if (!level)

@@ -13,9 +13,7 @@
 
 namespace limer::pages {
 
-// Completion code of a deferred read; any other value means "run again".
-inline constexpr int kOpComplete = 123;
-inline constexpr int kReadImplausible = 1;
+inline constexpr int kReadImplausible = 1;  // a deferred read that must run again
 // Reads of an implausible data logger state before the page gives up.
 inline constexpr int kLogReadAttempts = 3;
 

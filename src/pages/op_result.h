@@ -10,6 +10,9 @@
 
 namespace limer::pages {
 
+// Completion code of a deferred read; any other value means "run again".
+inline constexpr int kOpComplete = 123;
+
 struct LogLine {
     std::string text;
     bool stamped = true;  // false: added to the list as it is (no time, not selected)
