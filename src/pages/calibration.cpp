@@ -197,9 +197,9 @@ OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLi
 
 OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
 {
-    const CoeffPageTables& entry = CoeffTables(page);
+    const CoeffPageTables& tables = CoeffTables(page);
     OpResult result;
-    for (const CalField& field : entry.fields) {
+    for (const CalField& field : tables.fields) {
         const std::optional<std::int32_t> raw = link.readParam(field.param);
         if (!raw) {
             // The fields read so far stay as read.
@@ -208,21 +208,21 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
         }
         result.setText(field.objectName, RawToField(field, *raw, sep));
     }
-    result.logLine(entry.readAllMessage);
+    result.logLine(tables.readAllMessage);
     return result;
 }
 
 OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
                              DeviceLink& link, char32_t sep)
 {
-    const CoeffPageTables& entry = CoeffTables(page);
+    const CoeffPageTables& tables = CoeffTables(page);
     OpResult result;
 
     // Every conversion comes before the first range test.
     std::vector<RawValue> values;
-    values.reserve(entry.fields.size());
+    values.reserve(tables.fields.size());
     try {
-        for (const CalField& field : entry.fields) {
+        for (const CalField& field : tables.fields) {
             const auto it = texts.find(field.objectName);
             values.push_back(FieldToRaw(field, it != texts.end() ? it->second : std::string{}, sep));
         }
@@ -232,16 +232,16 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
     }
 
     std::vector<ParamWrite> writes;
-    writes.reserve(entry.fields.size());
-    for (std::size_t i = 0; i < entry.fields.size(); ++i) {
-        if (!Accepts(values[i], entry.checks[i].accepts)) {
-            result.logLine(entry.checks[i].message);
+    writes.reserve(tables.fields.size());
+    for (std::size_t i = 0; i < tables.fields.size(); ++i) {
+        if (!Accepts(values[i], tables.checks[i].accepts)) {
+            result.logLine(tables.checks[i].message);
             return result;
         }
-        writes.push_back({entry.fields[i].param, values[i].raw()});
+        writes.push_back({tables.fields[i].param, values[i].raw()});
     }
 
-    result.logLine(link.writeSequence(writes) ? entry.writeAllMessage : kNoLinkMessage);
+    result.logLine(link.writeSequence(writes) ? tables.writeAllMessage : kNoLinkMessage);
     return result;
 }
 

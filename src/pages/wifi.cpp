@@ -185,11 +185,12 @@ OpResult ReadWiFiSettings(DeviceLink& link)
         return r;
     };
 
-    const auto interval = readParam(paramWiFiInterval, [](std::int32_t c) { return c >= 1 && c <= 12; });
+    auto validInterval = [](std::int32_t code) { return code >= 1 && code <= kWiFiIntervalEntries; };
+    const auto interval = readParam(paramWiFiInterval, validInterval);
     if (!interval)
         return lost();
     // A code that stays out of range shows the first item, the page default.
-    r.fields.push_back({kWiFiIntervalCombo, FieldValue{*interval >= 1 && *interval <= 12 ? *interval - 1 : 0}});
+    r.fields.push_back({kWiFiIntervalCombo, FieldValue{validInterval(*interval) ? *interval - 1 : 0}});
 
     auto asIs = [](std::string text) { return text; };
     auto noSbs = [](const std::string& text) { return text.find("SBS") == std::string::npos; };
@@ -217,7 +218,7 @@ OpResult ReadWiFiSettings(DeviceLink& link)
         r.setText(address.field, *text);
     }
 
-    const auto port = readParam(paramPort, [](std::int32_t v) { return v >= 0 && v <= 65535; });
+    const auto port = readParam(paramPort, [](std::int32_t v) { return v >= 0 && v <= kMaxPort; });
     if (!port)
         return lost();
     r.setText(kPortEdit, std::to_string(*port));
