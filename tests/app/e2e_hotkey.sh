@@ -35,14 +35,16 @@ wait_for() {
     return 1
 }
 
-"$program" --simulate --event-log "$work/events.log" &
+# The X server's window is what xdotool and the screenshots see: never the
+# offscreen platform the window tests run under.
+QT_QPA_PLATFORM=xcb "$program" --simulate --event-log "$work/events.log" &
 pid=$!
 
 wait_for 200 grep -q "Обнаружен подключенный прибор ЛИМЕР 24-й серии" "$work/events.log" ||
     fail "no found line in the event log"
 [ "$(grep -c '' "$work/events.log")" -eq 1 ] || fail "unexpected lines: $(cat "$work/events.log")"
 
-window=$(xdotool search --sync --onlyvisible --name "ЛИМЕР USB Конфигуратор" | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "ЛИМЕР USB Конфигуратор" | head -n 1) || true
 [ -n "$window" ] || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 648 ] && [ "$HEIGHT" -eq 414 ] || fail "window is ${WIDTH}x${HEIGHT}"
