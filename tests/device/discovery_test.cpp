@@ -125,9 +125,19 @@ TEST_F(DiscoveryFixture, CannotOpenIsSaidOncePerChange)
     EXPECT_EQ(discovery.FindDevice().log.size(), 1u) << "said again after the instrument came back";
 }
 
+// Counts the enumerations: without its library, discovery must not call it.
+struct CountingTransport : SimTransport {
+    int enumerations = 0;
+    std::optional<std::vector<HidDeviceInfo>> enumerate(std::uint16_t vendorId) override
+    {
+        ++enumerations;
+        return SimTransport::enumerate(vendorId);
+    }
+};
+
 TEST(DiscoveryWithoutLibrary, LogsTwoLinesAndNeverFinds)
 {
-    SimTransport transport;
+    CountingTransport transport;
     transport.setInitialiseFails(true);
     transport.add(std::make_shared<SimInstrument>());
     DeviceLink link;
@@ -135,8 +145,13 @@ TEST(DiscoveryWithoutLibrary, LogsTwoLinesAndNeverFinds)
     EXPECT_EQ(discovery.LoadHidLibrary(),
               (std::vector<std::string>{"Failed to load libhidapi-hidraw.so.0",
                                         "Couldn't find one or more HID entry points"}));
-    EXPECT_FALSE(discovery.FindDevice().found);
+    for (int tick = 0; tick < 3; ++tick) {
+        const auto r = discovery.FindDevice();
+        EXPECT_FALSE(r.found);
+        EXPECT_TRUE(r.log.empty()) << "the two lines come once, at start";
+    }
     EXPECT_EQ(transport.openCount(), 0);
+    EXPECT_EQ(transport.enumerations, 0);
 }
 
 }  // namespace

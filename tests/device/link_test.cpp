@@ -3,6 +3,11 @@
 #include "device/link.h"
 #include "device/sim_instrument.h"
 
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace limer {
 namespace {
 
@@ -29,10 +34,17 @@ TEST_F(LinkFixture, ReadParamReturnsTheInstrumentsValue)
     EXPECT_EQ(j[0].kind, JournalEntry::Kind::Received);
     EXPECT_EQ(j[0].bytes[1], cmdReadParam);
     EXPECT_EQ(j[1].kind, JournalEntry::Kind::Sent);
+
+    std::ostringstream hex;
+    inst->writeJournal(hex);
+    EXPECT_EQ(hex.str(),
+              "> 00 05 22 00 00 00 00 00 00 00\n"
+              "< 00 05 fb ff ff ff 00 00 00 00\n");
 }
 
 TEST_F(LinkFixture, WriteSequenceCommitsOnlyWithBothGuards)
 {
+    EXPECT_NE(kDefaultWriteOpenGuard, kDefaultWriteCloseGuard) << "one guard opens, another closes";
     const ParamWrite w[] = {{9, 1000}, {10, -7}};
     EXPECT_TRUE(link.writeSequence(w));
     EXPECT_EQ(inst->param(9), 1000);
@@ -70,9 +82,12 @@ TEST_F(LinkFixture, FailedExchangesYieldNoValue)
         DeviceLink l;
         l.setHandle(t.open(t.add(i), nullptr));
         c.fault(*i);
+        Report request = l.reportBuffer();
+        BuildReadParam(request, 34);
         EXPECT_EQ(l.readParam(34), std::nullopt) << c.name;
         // The buffer holds our own request, which must never be read as a value.
         EXPECT_EQ(l.reportBuffer()[1], cmdReadParam) << c.name;
+        EXPECT_EQ(l.reportBuffer(), request) << c.name;
     }
 }
 
@@ -133,6 +148,132 @@ TEST_F(LinkFixture, ReadParamLeavesUnusedBytesOfTheLastReply)
     inst->setGarbageReplies(false);
     BuildReadParam(link.reportBuffer(), 7);
     EXPECT_TRUE(std::equal(afterGarbage.begin() + 4, afterGarbage.end(), link.reportBuffer().begin() + 4));
+
+    // And so the instrument receives them in the next request.
+    ASSERT_TRUE(link.readParam(7));
+    const Report sent = inst->received().back();
+    EXPECT_EQ(GetU16(sent, 2), 7);
+    EXPECT_TRUE(std::equal(afterGarbage.begin() + 4, afterGarbage.end(), sent.begin() + 4));
+}
+
+// A handle that behaves as hidapi does and notes every call: writes take the
+// report ID in byte 0, reads hand back the 9 bytes after it.
+class ScriptedHandle : public HidHandle {
+public:
+    enum class Mode { Answer, Silent, WriteFails, ShortWrite, ReadFails };
+
+    explicit ScriptedHandle(std::vector<std::string>& calls) : calls_(calls) {}
+
+    Mode mode = Mode::Answer;
+    std::deque<std::vector<std::uint8_t>> input;  // waiting to be read
+    std::vector<std::vector<std::uint8_t>> written;
+
+    int write(std::span<const std::uint8_t> data) override
+    {
+        calls_.push_back("write " + std::to_string(data.size()));
+        written.emplace_back(data.begin(), data.end());
+        if (mode == Mode::WriteFails)
+            return -1;
+        if (mode == Mode::ShortWrite)
+            return static_cast<int>(data.size()) - 1;
+        if (mode == Mode::Answer)
+            input.push_back({data[1], 0x10, 0x27, 0x00, 0x00, 0xA6, 0xA7, 0xA8, 0xA9});
+        return static_cast<int>(data.size());
+    }
+    int read(std::span<std::uint8_t> data, int timeoutMs) override
+    {
+        calls_.push_back("read " + std::to_string(data.size()) + " within " + std::to_string(timeoutMs));
+        if (mode == Mode::ReadFails && timeoutMs > 0)
+            return -1;
+        if (input.empty())
+            return 0;
+        const std::vector<std::uint8_t> reply = input.front();
+        input.pop_front();
+        std::copy(reply.begin(), reply.end(), data.begin());
+        return static_cast<int>(reply.size());
+    }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+struct ScriptedLink : ::testing::Test {
+    std::vector<std::string> calls;
+    ScriptedHandle* handle = nullptr;
+    DeviceLink link;
+    void SetUp() override
+    {
+        auto h = std::make_unique<ScriptedHandle>(calls);
+        handle = h.get();
+        link.setHandle(std::move(h));
+    }
+};
+
+TEST_F(ScriptedLink, TenBytesOutWithReportIdZeroNineBytesBackAfterIt)
+{
+    link.reportBuffer().fill(0xEE);
+    EXPECT_EQ(link.readParam(0x0122), 10000);
+    ASSERT_EQ(handle->written.size(), 1u);
+    EXPECT_EQ(handle->written[0],
+              (std::vector<std::uint8_t>{0, cmdReadParam, 0x22, 0x01, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(link.reportBuffer(), (Report{0, cmdReadParam, 0x10, 0x27, 0x00, 0x00, 0xA6, 0xA7, 0xA8, 0xA9}));
+}
+
+// Waiting input is drained with reads that do not wait, before the write;
+// the reply is then awaited for 1 s, or 10 s for the erase.
+TEST_F(ScriptedLink, DrainsBeforeEachWriteAndWaitsOnlyAsLongAsTheCommandMay)
+{
+    struct Case {
+        const char* name;
+        bool (*run)(DeviceLink&);
+        const char* wait;
+    };
+    const Case cases[] = {
+        {"read param", [](DeviceLink& l) { return l.readParam(1).has_value(); }, "read 9 within 1000"},
+        {"read clock", [](DeviceLink& l) { return l.readClock().has_value(); }, "read 9 within 1000"},
+        {"set clock", [](DeviceLink& l) { return l.setClock(ClockRecord{}); }, "read 9 within 1000"},
+        {"write open", [](DeviceLink& l) { return l.writeOpen(); }, "read 9 within 1000"},
+        {"write param", [](DeviceLink& l) { return l.writeParam(1, 2); }, "read 9 within 1000"},
+        {"write close", [](DeviceLink& l) { return l.writeClose(); }, "read 9 within 1000"},
+        {"apply network", [](DeviceLink& l) { return l.applyNetwork(); }, "read 9 within 1000"},
+        {"erase", [](DeviceLink& l) { return l.eraseLog(); }, "read 9 within 10000"},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        handle->input = {{0x05, 1, 2, 3, 4, 5, 6, 7, 8}, {0x05, 9, 9, 9, 9, 9, 9, 9, 9}};  // two stale replies
+        EXPECT_TRUE(c.run(link)) << c.name;
+        EXPECT_EQ(calls, (std::vector<std::string>{"read 9 within 0", "read 9 within 0", "read 9 within 0",
+                                                   "write 10", c.wait}))
+            << c.name;
+        EXPECT_TRUE(handle->input.empty()) << c.name;
+    }
+}
+
+TEST_F(ScriptedLink, EveryWayAnExchangeFailsLeavesTheRequestAndNoValue)
+{
+    struct Case {
+        const char* name;
+        ScriptedHandle::Mode mode;
+        bool handleFailed;  // the device is gone: discovery must open it anew
+    };
+    const Case cases[] = {
+        {"write fails", ScriptedHandle::Mode::WriteFails, true},
+        {"short write", ScriptedHandle::Mode::ShortWrite, false},
+        {"read fails", ScriptedHandle::Mode::ReadFails, true},
+        {"no reply in time", ScriptedHandle::Mode::Silent, false},
+    };
+    for (const Case& c : cases) {
+        auto h = std::make_unique<ScriptedHandle>(calls);
+        h->mode = c.mode;
+        link.setHandle(std::move(h));
+        Report request = link.reportBuffer();
+        BuildReadParam(request, 34);
+        EXPECT_EQ(link.readParam(34), std::nullopt) << c.name;
+        EXPECT_EQ(link.reportBuffer(), request) << c.name;
+        EXPECT_EQ(link.handleFailed(), c.handleFailed) << c.name;
+    }
+    link.closeHandle();
+    EXPECT_FALSE(link.writeOpen()) << "no handle, no exchange";
 }
 
 }  // namespace
