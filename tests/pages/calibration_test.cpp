@@ -69,6 +69,20 @@ std::map<std::string, std::string> BaselineTexts(CoeffPage page)
     return texts;
 }
 
+// The parameter each own button writes, as the parameter map numbers them.
+int ParamOf(SingleOpId op)
+{
+    switch (op) {
+    case SingleOpId::TempOffset: return 10;
+    case SingleOpId::TempSlope: return 9;
+    case SingleOpId::HumiOffset: return 25;
+    case SingleOpId::HumiSlope: return 24;
+    case SingleOpId::PressOffset: return 27;
+    case SingleOpId::PressSlope: return 26;
+    }
+    return -1;
+}
+
 // ---- Ranges: own buttons and write-all, with their boundaries ----
 
 struct RangeCase {
@@ -170,7 +184,7 @@ TEST_F(CalibrationTest, WritesAcceptOrRefuseAtTheirOwnBoundaries)
         if (const auto* single = std::get_if<SingleOpId>(&c.op)) {
             ASSERT_STREQ(SingleOpField(*single).objectName, c.field);
             result = CalibrationSingleWrite(*single, c.text, link, c.sep);
-            if (c.sentRaw) expected = {Open(), Write(SingleOpField(*single).param, *c.sentRaw), Close()};
+            if (c.sentRaw) expected = {Open(), Write(ParamOf(*single), *c.sentRaw), Close()};
         } else {
             const CoeffPage page = std::get<CoeffPage>(c.op);
             auto texts = BaselineTexts(page);

@@ -117,10 +117,13 @@ TEST_F(LoggerPage, ClockRecordOfTheSave)
     };
     for (const Case& c : cases) {
         inst->clearJournal();
+        inst->setParam(paramLogDateTime, 0);
         LogPageInput in = Valid();
         in.year = c.year, in.month = c.month, in.day = c.day;
         in.hour = 23, in.minute = 5, in.second = 9;
         SaveLogSettings(link, in, U'.');
+        // The packed date-time is fixed, whatever the pickers show.
+        EXPECT_EQ(inst->param(paramLogDateTime), 1530750265) << c.year;
         const auto sent = inst->received();
         ASSERT_FALSE(sent.empty());
         Bytes expected = {8, 9, 5, 23};

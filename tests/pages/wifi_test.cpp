@@ -181,7 +181,6 @@ TEST_F(WiFiPage, SavingTheDefaultsSendsThePackedBlocks)
 
 TEST_F(WiFiPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
 {
-    const std::string tooLong(33, 'n');
     struct Case {
         const char* what;
         void (*change)(WiFiPageInput&);
@@ -286,7 +285,6 @@ TEST_F(WiFiPage, SaveThatLosesTheInstrumentMidwayLogsOnlyTheError)
 
 TEST_F(WiFiPage, ReadAllOfTheInstrumentDefaults)
 {
-    inst->setText(paramPassw, kNameBlockBytes, "dvr59031642");
     const OpResult r = ReadWiFiSettings(link);
     EXPECT_EQ(Field(r, "ComboBoxWiFiInterval"), Index(0));
     EXPECT_EQ(Field(r, "EditDeviceName"), Text("box"));
