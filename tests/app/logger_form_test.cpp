@@ -101,6 +101,41 @@ TEST_F(LoggerForm, ImplausibleReadIsRepeatedAtMostThreeTimesPerClick)
     EXPECT_TRUE(form_->TimerDateTime->isActive());
 }
 
+// The window hands the read the series of the instrument it found: only
+// instruments above series 23 have their critical levels read.
+class LoggerFormSeries : public AppFixture {};
+
+TEST_F(LoggerFormSeries, TheReadTakesTheLevelsOnlyFromInstrumentsAboveSeries23)
+{
+    struct Case {
+        const char32_t* serial;
+        int levelReads;
+        const char* tLimitMin;  // with '.' for the separator
+    };
+    const Case cases[] = {{U"18000001", 1, "-12.5"}, {U"17000001", 0, "-30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tLimitMin);
+        startWindow(c.serial);
+        tick();
+        auto instrument = instruments_.at("sim:0");
+        instrument->setParam(limer::paramTLimitMin, -125);
+        instrument->clearJournal();
+        form_->ButtonLogReadAll->click();
+        form_->TimerLoadGIFTimer();
+        ASSERT_TRUE(form_->waitForIdle());
+        EXPECT_FALSE(form_->busy());
+        EXPECT_EQ(messages().last(), kReadDone);
+        int reads = 0;
+        for (const limer::Report& r : instrument->received())
+            reads += r[1] == limer::cmdReadParam && limer::GetU16(r, 2) == limer::paramTLimitMin;
+        EXPECT_EQ(reads, c.levelReads);
+        const char32_t sep = form_->decimalSeparator();
+        EXPECT_EQ(form_->EditTLimitMin->text(),
+                  QString::fromLatin1(c.tLimitMin).replace(QLatin1Char('.'), QString::fromUcs4(&sep, 1)));
+        form_.reset();
+    }
+}
+
 TEST_F(LoggerForm, EraseLineComesWhenTheEraseHasGoneThrough)
 {
     form_->ButtonLogMemErase->click();

@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app_fixture.h"
 #include "device/link.h"
+#include "device/packed_text.h"
 #include "device/params.h"
 #include "pages/numeric.h"
 
@@ -99,6 +102,52 @@ TEST_F(ShellOperations, AButtonHandlerThatThrowsIsReportedAndTheWindowGoesOn)
     tick();
     EXPECT_EQ(errors_, QStringList{QStringLiteral("boom")});
     EXPECT_TRUE(form_->Timer1->isActive());
+}
+
+TEST_F(ShellOperations, ADiscoveryTickWaitsForTheRunningOperation)
+{
+    startWindow(U"18000001");
+    tick();
+    const auto first = instruments_.at("sim:0");
+    first->setParam(limer::paramDeviceNumber, 1);
+
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::vector<std::int32_t> seen;  // written on the worker, read after it is idle
+    form_->runOperation([&](limer::DeviceLink& link) {
+        seen.push_back(link.readParam(limer::paramDeviceNumber).value_or(-1));
+        started = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release && std::chrono::steady_clock::now() < deadline)
+            QThread::msleep(1);
+        seen.push_back(link.readParam(limer::paramDeviceNumber).value_or(-1));
+        return OpResult{};
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!started && std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(1);
+    ASSERT_TRUE(started);
+
+    // Another instrument takes the first one's place on the bus while the
+    // operation runs; the first still answers on the handle the operation holds.
+    transport_->remove("sim:0");
+    plug(U"17000001", "sim:1")->setParam(limer::paramDeviceNumber, 2);
+    form_->Timer1Timer();
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    release = true;
+    ASSERT_TRUE(form_->waitForIdle());
+
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 1})) << "the handle was replaced in the middle of an operation";
+    // Discovery ran after it: the next operation talks to the new instrument.
+    EXPECT_EQ(form_->deviceSeries(), 23);
+    std::optional<std::int32_t> after;
+    form_->runOperation([&](limer::DeviceLink& link) {
+        after = link.readParam(limer::paramDeviceNumber);
+        return OpResult{};
+    });
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_EQ(after, 2);
 }
 
 // ---- Busy indicator -------------------------------------------------------
@@ -267,6 +316,47 @@ TEST_F(ShellBusy, AnOperationThatFailsOnTheLinkStillEnds)
     EXPECT_EQ(messages().last(), QString::fromUtf8(limer::kNoLinkMessage));
 }
 
+// The page's own deferred operations, with the instrument gone between the
+// click and the first tick: each ends with the one error line and gives the
+// controls back, instead of repeating.
+TEST_F(ShellBusy, EachDeferredOperationThatLosesTheInstrumentEndsWithOneErrorLine)
+{
+    struct Case {
+        const char* button;
+        int ticks;  // ticks until the busy state ends
+        QString notLogged;
+    };
+    const Case cases[] = {
+        {"ButtonLogReadAll", 1, QStringLiteral("Чтение настроек для регистратора данных успешно выполнено")},
+        {"ButtonWiFiReadAll", 1, QString()},
+        {"ButtonLogMemErase", 3, QStringLiteral("Отчистка всей памяти регистратора данных успешно выполнена")},
+    };
+    const QString noLink = QString::fromUtf8(limer::kNoLinkMessage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        startWindow(U"18000001");
+        form_->show();
+        tick();
+        const int linesBefore = static_cast<int>(messages().size());
+        control<QPushButton>(c.button)->click();
+        instruments_.at("sim:0")->unplug();
+        for (int i = 1; i < c.ticks; ++i) {
+            TimerTick();
+            EXPECT_TRUE(form_->busy()) << "tick " << i;
+        }
+        TimerTick();
+        EXPECT_FALSE(form_->busy());
+        EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+        EXPECT_FALSE(form_->TimerLoadGIF->isActive());
+        EXPECT_EQ(enabledDeviceControls(), 66);
+        EXPECT_EQ(messages().mid(linesBefore), QStringList{noLink});
+        if (!c.notLogged.isEmpty()) {
+            EXPECT_FALSE(messages().contains(c.notLogged));
+        }
+        form_.reset();
+    }
+}
+
 TEST_F(ShellBusy, TheDeferredButtonsArmTheirTags)
 {
     startWindow(U"18000001");
@@ -333,6 +423,36 @@ TEST_F(ShellFiles, EventLogFileHoldsEveryLineAsLogged)
     form_->addLogLineDirect(QStringLiteral("192.168.1.1"));
     EXPECT_EQ(fileLines(QStringLiteral("events.log")), logLines());
     EXPECT_EQ(fileLines(QStringLiteral("events.log")).size(), 2);
+}
+
+// The page's own save and read-all, with both files written: the password
+// reaches the instrument but neither file, in no byte order.
+TEST_F(ShellFiles, WiFiSaveAndReadKeepThePasswordOutOfBothFiles)
+{
+    startWindow(U"18000001");
+    tick();
+    const QString password = QStringLiteral("QQQQwwwwZZ");
+    form_->EditPassw->setText(password);
+    form_->ButtonWiFiWriteAll->click();
+    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_EQ(instruments_.at("sim:0")->text(limer::paramPassw, limer::kNameBlockBytes), password.toStdString());
+    form_->EditPassw->clear();
+    form_->ButtonWiFiReadAll->click();
+    form_->TimerLoadGIFTimer();
+    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_FALSE(form_->busy());
+    EXPECT_EQ(form_->EditPassw->text(), password);
+
+    const QStringList trace = fileLines(QStringLiteral("reports.trace"));
+    ASSERT_GE(trace.size(), 2 * (41 + 38));
+    // The password's groups as they travel (least significant byte first),
+    // and what a later request carries over of them.
+    for (const QString& line : trace) {
+        for (const char* bytes : {"51 51 51 51", "77 77 77 77", "5a 5a"})
+            EXPECT_FALSE(line.contains(QLatin1String(bytes))) << line.toStdString();
+    }
+    for (const QString& line : fileLines(QStringLiteral("events.log")))
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
 }
 
 TEST_F(ShellFiles, ReportTraceNeverHoldsThePassword)

@@ -1,5 +1,7 @@
 // Settings, command line and report trace formatting.
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -121,6 +123,31 @@ TEST_F(SettingsInWindow, AFallbackLineIsTheFirstLineAndThePasswordIsUsed)
     EXPECT_EQ(form_->settings().defaultNetPassword, QStringLiteral("secret-42"));
     for (const QString& line : logLines())
         EXPECT_FALSE(line.contains(QStringLiteral("secret-42")));
+}
+
+TEST_F(SettingsInWindow, TheGuardsOfTheSettingsOpenAndCloseEveryWrite)
+{
+    LoadedSettings settings;
+    settings.values.writeOpenGuard = 0x11223344;
+    settings.values.writeCloseGuard = 0x55667788;
+    startWindow({}, settings);
+    limer::SimInstrument::Options o;
+    o.openGuard = settings.values.writeOpenGuard;
+    o.closeGuard = settings.values.writeCloseGuard;
+    auto instrument = std::make_shared<limer::SimInstrument>(o);
+    transport_->add(instrument, "sim:0");
+    tick();
+
+    form_->EditDeviceNumber->setText(QStringLiteral("77"));
+    form_->ButtonDeviceNumberWrite->click();
+    ASSERT_TRUE(form_->waitForIdle());
+    const auto sent = instrument->received();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0][1], limer::cmdWriteOpen);
+    EXPECT_EQ(limer::GetU32(sent[0], 2), 0x11223344u);
+    EXPECT_EQ(sent[2][1], limer::cmdWriteClose);
+    EXPECT_EQ(limer::GetU32(sent[2], 2), 0x55667788u);
+    EXPECT_EQ(instrument->param(limer::paramDeviceNumber), 77);
 }
 
 TEST(CommandLineSimulate, TakenWithOrWithoutASerial)

@@ -206,6 +206,35 @@ TEST_F(ShellWindow, FieldsHaveTheirKindsAndLimits)
     EXPECT_TRUE(control<QDateEdit>("DatePickerRTC")->calendarPopup());
 }
 
+TEST_F(ShellWindow, PagesShowTheirDefaultsAtStart)
+{
+    startWindow();
+    const QString sep = QLocale::system().decimalPoint();
+    EXPECT_EQ(control<QComboBox>("ComboBoxLogInterval")->currentText(), QStringLiteral("5 секунд"));
+    EXPECT_TRUE(control<QCheckBox>("CheckBoxTemperatureLog")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("CheckBoxHumidityLog")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("CheckBoxPressureLog")->isChecked());
+    const std::pair<const char*, QString> texts[] = {
+        {"EditTLimitMin", QStringLiteral("-30")},
+        {"EditTLimitMax", QStringLiteral("60")},
+        {"EditRHLimitMin", QStringLiteral("0")},
+        {"EditRHLimitMax", QStringLiteral("100")},
+        {"EditDeviceName", QStringLiteral("box")},
+        {"EditNetName", QStringLiteral("esp")},
+        {"EditPassw", QStringLiteral("dvr59031642")},
+        {"MaskEditIPAddr", QStringLiteral("192.168.  1.101")},
+        {"MaskEditMask", QStringLiteral("255.255.255.  0")},
+        {"MaskEditGateway", QStringLiteral("192.168.  1.  1")},
+        {"EditPort", QStringLiteral("8888")},
+        {"EditDeviceNumber", QString()},
+        {"EditTempOffset", QStringLiteral("0") + sep + QStringLiteral("05")},
+        {"EditPressSlope", QStringLiteral("1")},
+    };
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(control<QLineEdit>(name)->text(), text) << name;
+    EXPECT_EQ(control<QComboBox>("ComboBoxWiFiInterval")->currentText(), QStringLiteral("1 секунда"));
+}
+
 TEST_F(ShellWindow, WithoutAnInstrumentLogsOneLineThenStaysSilent)
 {
     startWindow();
@@ -293,8 +322,16 @@ TEST_F(ShellWindow, DiscoveryLinesComeBeforeTheStateLine)
     tick();
     const QStringList m = messages();
     ASSERT_EQ(m.size(), 2);
-    EXPECT_TRUE(m[0].startsWith(QStringLiteral("Прибор ЛИМЕР подключен"))) << m[0].toStdString();
+    EXPECT_EQ(m[0], QStringLiteral("Прибор ЛИМЕР подключен, но открыть его не удалось: нет доступа к устройству"));
     EXPECT_EQ(m[1], kAbsent);
+
+    // Said once per change: not again while nothing changes, and the
+    // instrument is found as soon as it can be opened.
+    tick();
+    EXPECT_EQ(messages().size(), 2);
+    transport_->setOpenFailure("sim:0", std::nullopt);
+    tick();
+    EXPECT_EQ(messages().mid(2), QStringList{Found(24)});
 }
 
 TEST_F(ShellWindow, HidLibraryFailureIsLoggedAtStart)
@@ -399,6 +436,42 @@ TEST_F(ShellWindow, LoggedLinesAreStampedAndSelectedDirectLinesAreNot)
 }
 
 // ---- Key filters ------------------------------------------------------------
+
+// Every field of the key-filter table, and fields that take any text: the
+// same keys typed into each show which filter it has.
+TEST_F(ShellWindow, EachFieldHasItsOwnFilter)
+{
+    startWindow(U"18000001");
+    tick();
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    const QString sep = QLocale::system().decimalPoint();
+    const QString other = sep == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
+    const QString typed = QStringLiteral("-1") + other + QStringLiteral("5x");
+    const QString asSigned = QStringLiteral("-1") + sep + QStringLiteral("5");
+    const QString asUnsigned = QStringLiteral("1") + sep + QStringLiteral("5");
+    const QString asDigits = QStringLiteral("15");
+
+    const std::pair<const char*, QString> cases[] = {
+        {"EditDeviceNumber", asDigits},   {"EditTempOffset", asSigned},     {"EditTempSlope", asUnsigned},
+        {"EditTempCoeffA1", asSigned},    {"EditTempCoeffB1", asSigned},    {"EditTempCoeffC1", asDigits},
+        {"EditTempCoeffAlfa1", asDigits}, {"EditHumiOffset", asSigned},     {"EditHumiSlope", asUnsigned},
+        {"EditHumiCoeffA1", asSigned},    {"EditHumiCoeffB1", asSigned},    {"EditHumiCoeffC1", asDigits},
+        {"EditHumiCoeffAlfa1", asDigits}, {"EditPressOffset", asSigned},    {"EditPressSlope", asUnsigned},
+        {"EditTLimitMin", asSigned},      {"EditTLimitMax", asSigned},      {"EditRHLimitMin", asUnsigned},
+        {"EditRHLimitMax", asUnsigned},   {"EditHumiCoeffA2", typed},       {"EditHumiCoeffB2", typed},
+        {"EditHumiCoeffC2", typed},       {"EditHumiCoeffAlfa2", typed},    {"EditDeviceName", typed},
+        {"EditNetName", typed},           {"EditPassw", typed},             {"EditPort", typed},
+    };
+    for (const auto& [name, shown] : cases) {
+        auto* edit = control<QLineEdit>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ(edit->text(), shown) << name;
+    }
+}
 
 TEST_F(ShellWindow, FilteredFieldsTakeOnlyTheirCharacters)
 {
