@@ -247,6 +247,46 @@ TEST_F(ShellBusy, CompletionForAnOlderSeriesLeavesTheCriticalLevelsOff)
         EXPECT_FALSE(control(name)->isEnabled()) << name;
 }
 
+TEST_F(ShellBusy, AnInstrumentFoundAgainWhileBusyLeavesThePanelUpUntilCompletion)
+{
+    startWindow(U"18000001");
+    form_->show();
+    tick();
+    ScriptedOperation read{form_.get(), {1, TFormSetting::opComplete}};
+    form_->setDeferredOperation(2, read.op());
+    form_->armDeferred(2);
+
+    unplug();
+    tick();
+    plug(U"18000001");
+    tick();
+    // Supervision gives the controls back; the busy state goes on behind them.
+    EXPECT_EQ(enabledDeviceControls(), 66);
+    EXPECT_TRUE(form_->busy());
+    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+
+    TimerTick();
+    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    TimerTick();
+    EXPECT_FALSE(form_->busy());
+    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+}
+
+TEST_F(ShellBusy, TheHotKeyChangesTheTabsBehindThePanel)
+{
+    startWindow(U"18000001");
+    form_->show();
+    tick();
+    form_->armDeferred(3);
+    QTabWidget* pages = form_->PageControl;
+    form_->ServiceHotKeyActivated();
+    for (QWidget* sheet : {form_->TabSheet3, form_->TabSheet4, form_->TabSheet5, form_->TabSheet6})
+        EXPECT_TRUE(pages->isTabVisible(pages->indexOf(sheet)));
+    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    EXPECT_EQ(enabledDeviceControls(), 0);
+}
+
 TEST_F(ShellBusy, EraseRunsAtTheFirstTickAndCompletesAtTheThird)
 {
     startWindow(U"18000001");
