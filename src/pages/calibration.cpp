@@ -166,7 +166,7 @@ OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
     OpResult result;
     const std::optional<std::int32_t> raw = link.readParam(entry.field->param);
     if (!raw) {
-        result.logLine(kNoLinkMessage);
+        result.fail(kNoLinkMessage);
         return result;
     }
     result.setText(entry.field->objectName, RawToField(*entry.field, *raw, sep));
@@ -183,15 +183,16 @@ OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLi
     try {
         value = FieldToRaw(*entry.field, text, sep);
     } catch (const ConversionError& e) {
-        result.errorBox = e.what();
+        result.refuseWithBox(e.what());
         return result;
     }
     if (!Accepts(value, entry.accepts)) {
-        result.logLine(entry.errorMessage);
+        result.refuse(entry.errorMessage);
         return result;
     }
     const ParamWrite write{entry.field->param, value.raw()};
-    result.logLine(link.writeSequence({&write, 1}) ? entry.writeMessage : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified({&write, 1})))
+        result.logLine(entry.writeMessage);
     return result;
 }
 
@@ -203,7 +204,7 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
         const std::optional<std::int32_t> raw = link.readParam(field.param);
         if (!raw) {
             // The fields read so far stay as read.
-            result.logLine(kNoLinkMessage);
+            result.fail(kNoLinkMessage);
             return result;
         }
         result.setText(field.objectName, RawToField(field, *raw, sep));
@@ -227,7 +228,7 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
             values.push_back(FieldToRaw(field, it != texts.end() ? it->second : std::string{}, sep));
         }
     } catch (const ConversionError& e) {
-        result.errorBox = e.what();
+        result.refuseWithBox(e.what());
         return result;
     }
 
@@ -235,13 +236,14 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
     writes.reserve(tables.fields.size());
     for (std::size_t i = 0; i < tables.fields.size(); ++i) {
         if (!Accepts(values[i], tables.checks[i].accepts)) {
-            result.logLine(tables.checks[i].message);
+            result.refuse(tables.checks[i].message);
             return result;
         }
         writes.push_back({tables.fields[i].param, values[i].raw()});
     }
 
-    result.logLine(link.writeSequence(writes) ? tables.writeAllMessage : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified(writes)))
+        result.logLine(tables.writeAllMessage);
     return result;
 }
 

@@ -20,7 +20,7 @@ OpResult GeneralReadNumber(DeviceLink& link)
     OpResult result;
     const std::optional<std::int32_t> number = link.readParam(paramDeviceNumber);
     if (!number) {
-        result.logLine(kNoLinkMessage);
+        result.fail(kNoLinkMessage);
         return result;
     }
     result.setText(kDeviceNumberField, IntToText(*number));
@@ -35,12 +35,12 @@ OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
     try {
         number = TextToInt(text);
     } catch (const ConversionError& e) {
-        result.errorBox = e.what();
+        result.refuseWithBox(e.what());
         return result;
     }
     const ParamWrite write{paramDeviceNumber, number};
-    result.logLine(link.writeSequence({&write, 1}) ? "Запись номера прибора успешно выполнена"
-                                                   : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified({&write, 1})))
+        result.logLine("Запись номера прибора успешно выполнена");
     return result;
 }
 
@@ -51,8 +51,8 @@ OpResult GeneralInitialise(const FactoryDefaults& defaults, DeviceLink& link)
         writes.push_back({n, defaults.get(n).value()});  // 0..25 all have an entry
 
     OpResult result;
-    result.logLine(link.writeSequence(writes) ? "Инициализация прибора успешно выполнена"
-                                              : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified(writes)))
+        result.logLine("Инициализация прибора успешно выполнена");
     return result;
 }
 
@@ -61,11 +61,12 @@ OpResult GeneralReadLogMem(DeviceLink& link)
     OpResult result;
     const std::optional<std::int32_t> count = link.readParam(paramLogMem);
     if (!count) {
-        result.logLine(kNoLinkMessage);
+        result.fail(kNoLinkMessage);
         return result;
     }
     result.logLine("Чтение log mem " + IntToText(*count));
-    if (!link.readParam(paramLogChannels)) result.logLine(kNoLinkMessage);
+    if (!link.readParam(paramLogChannels))
+        result.fail(kNoLinkMessage);
     return result;
 }
 

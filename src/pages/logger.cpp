@@ -97,7 +97,7 @@ OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t s
     const std::int32_t intervalCode = entry + 2;
     const std::int32_t channels = (input.temperature ? 1 : 0) | (input.humidity ? 2 : 0) | (input.pressure ? 4 : 0);
     if (channels == 0) {
-        r.logLine(kNoChannelMessage);
+        r.refuse(kNoChannelMessage);
         return r;
     }
 
@@ -108,7 +108,7 @@ OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t s
         rhMin = TextToRaw(input.rhLimitMin, kLevelScale, separator);
         rhMax = TextToRaw(input.rhLimitMax, kLevelScale, separator);
     } catch (const ConversionError& e) {
-        r.errorBox = e.what();
+        r.refuseWithBox(e.what());
         return r;
     }
 
@@ -126,7 +126,7 @@ OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t s
     else if (rhMin.value > rhMax.value)
         failure = kRHOrderMessage;
     if (failure) {
-        r.logLine(failure);
+        r.refuse(failure);
         return r;
     }
 
@@ -137,11 +137,12 @@ OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t s
         {paramTLimitMin, tMin.raw()},    {paramTLimitMax, tMax.raw()},     {paramRHLimitMin, rhMin.raw()},
         {paramRHLimitMax, rhMax.raw()},  {paramLogDateTime, kLogDateTimeValue},
     };
-    if (!link.setClock(clock) || !link.writeSequence(writes)) {
-        r.logLine(kNoLinkMessage);
+    if (!link.setClock(clock)) {
+        r.fail(kNoLinkMessage);
         return r;
     }
-    r.logLine(kSaveDoneMessage);
+    if (r.taken(link.writeSequenceVerified(writes)))
+        r.logLine(kSaveDoneMessage);
     return r;
 }
 
@@ -150,7 +151,7 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
     LogReadOutcome out;
     OpResult& r = out.result;
     auto lost = [&]() {
-        r.logLine(kNoLinkMessage);
+        r.fail(kNoLinkMessage);
         out.status = kOpComplete;
         return out;
     };
@@ -192,7 +193,7 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
         if (attempt < kLogReadAttempts) {
             out.status = kReadImplausible;
         } else {
-            r.logLine(kReadGaveUpMessage);
+            r.fail(kReadGaveUpMessage);
             out.status = kOpComplete;
         }
         return out;
@@ -208,7 +209,10 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
 OpResult EraseLogMemory(DeviceLink& link)
 {
     OpResult r;
-    r.logLine(link.eraseLog() ? kEraseDoneMessage : kNoLinkMessage);
+    if (link.eraseLog())
+        r.logLine(kEraseDoneMessage);
+    else
+        r.fail(kNoLinkMessage);
     return r;
 }
 

@@ -74,7 +74,7 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
 
     Packed p;
     auto refuse = [&r](const char* message) {
-        r.logLine(message);
+        r.refuse(message);
         return r;
     };
     auto packName = [](const std::string& text, Block& out) {
@@ -114,29 +114,47 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
     p.mask = PackText(p.maskText, kAddressBlockBytes).value();
     p.gateway = PackText(p.gatewayText, kAddressBlockBytes).value();
 
-    auto writeBlock = [&link](std::uint16_t first, const Block& block) {
+    // Everything the sequence writes, in order; each address is logged as
+    // its block has gone out.
+    std::vector<ParamWrite> writes;
+    std::vector<std::pair<std::size_t, std::string>> addressLines;
+    auto addBlock = [&writes](std::uint16_t first, const Block& block) {
         for (std::size_t i = 0; i < block.size(); ++i)
-            if (!link.writeParam(static_cast<std::uint16_t>(first + i), block[i]))
-                return false;
-        return true;
+            writes.push_back({static_cast<std::uint16_t>(first + i), block[i]});
     };
+    writes.push_back({paramWiFiInterval, intervalCode});
+    addBlock(paramDeviceName, p.deviceName);
+    addBlock(paramNetName, p.netName);
+    addBlock(paramPassw, p.password);
+    addBlock(paramIPAddr, p.ipAddr);
+    addressLines.emplace_back(writes.size(), p.ipText);
+    addBlock(paramMask, p.mask);
+    addressLines.emplace_back(writes.size(), p.maskText);
+    addBlock(paramGateway, p.gateway);
+    addressLines.emplace_back(writes.size(), p.gatewayText);
+    writes.push_back({paramPort, *port});
+
     auto lost = [&r]() {
-        r.logLine(kNoLinkMessage);
+        r.fail(kNoLinkMessage);
         return r;
     };
-
-    if (!link.writeOpen() || !link.writeParam(paramWiFiInterval, intervalCode)
-        || !writeBlock(paramDeviceName, p.deviceName) || !writeBlock(paramNetName, p.netName)
-        || !writeBlock(paramPassw, p.password) || !writeBlock(paramIPAddr, p.ipAddr))
+    if (!link.writeOpen())
         return lost();
-    r.log.push_back({p.ipText, false});
-    if (!writeBlock(paramMask, p.mask))
+    auto nextLine = addressLines.begin();
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (!link.writeParam(writes[i].param, writes[i].value))
+            return lost();
+        if (nextLine != addressLines.end() && nextLine->first == i + 1) {
+            r.log.push_back({nextLine->second, false});
+            ++nextLine;
+        }
+    }
+    if (!link.writeClose())
         return lost();
-    r.log.push_back({p.maskText, false});
-    if (!writeBlock(paramGateway, p.gateway))
-        return lost();
-    r.log.push_back({p.gatewayText, false});
-    if (!link.writeParam(paramPort, *port) || !link.writeClose() || !link.applyNetwork())
+    // The network is applied only with the values the instrument took.
+    if (!r.taken(link.verifyWrites(writes)))
+        return r;
+    if (!link.applyNetwork())
         return lost();
     r.logLine(kSaveDoneMessage);
     return r;
@@ -181,7 +199,7 @@ OpResult ReadWiFiSettings(DeviceLink& link)
         return text;
     };
     auto lost = [&r]() {
-        r.logLine(kNoLinkMessage);
+        r.fail(kNoLinkMessage);
         return r;
     };
 
@@ -224,7 +242,7 @@ OpResult ReadWiFiSettings(DeviceLink& link)
     r.setText(kPortEdit, std::to_string(*port));
 
     if (!allGood)
-        r.logLine(kReadBadMessage);
+        r.fail(kReadBadMessage);
     return r;
 }
 
