@@ -62,11 +62,12 @@ bool DeviceLink::ExchangeReport(int timeoutMs)
     // hidapi hands back the input report without its report ID.
     Report reply = reportBuffer_;
     const int got = handle_->read(std::span<std::uint8_t>(reply.data() + 1, kReportSize - 1), timeoutMs);
-    if (got <= 0) {
-        if (got < 0)
-            handleFailed_ = true;
+    if (got < 0)
+        handleFailed_ = true;
+    // A short reply would leave bytes of our own request where the reply's
+    // should be: it is no reply.
+    if (got != static_cast<int>(kReportSize) - 1)
         return false;
-    }
     reply[0] = 0;
     reportBuffer_ = reply;
     if (trace_)
