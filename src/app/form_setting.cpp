@@ -586,7 +586,10 @@ void TFormSetting::TimerLoadGIFTimer()
 
 void TFormSetting::completeDeferred()
 {
-    EnableDeviceControls();
+    // Supervision may have seen the instrument go while the operation ran;
+    // then the controls wait for it to find one again.
+    if (foundReported_)
+        EnableDeviceControls();
     PanelLoadGIF->hide();
     TimerLoadGIF->stop();
     busy_ = false;

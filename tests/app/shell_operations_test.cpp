@@ -397,6 +397,31 @@ TEST_F(ShellBusy, EachDeferredOperationThatLosesTheInstrumentEndsWithOneErrorLin
     }
 }
 
+TEST_F(ShellBusy, ADeferredOperationThatEndsWithNoInstrumentLeavesTheControlsOff)
+{
+    for (const auto& [button, ticks] : {std::pair{"ButtonLogReadAll", 1}, std::pair{"ButtonWiFiReadAll", 1},
+                                        std::pair{"ButtonLogMemErase", 3}}) {
+        SCOPED_TRACE(button);
+        startWindow(U"18000001");
+        form_->show();
+        tick();
+        control<QPushButton>(button)->click();
+        unplug();
+        tick();  // supervision sees it go while the operation waits
+        for (int i = 0; i < ticks; ++i)
+            TimerTick();
+        EXPECT_FALSE(form_->busy());
+        EXPECT_EQ(enabledDeviceControls(), 0);
+        tick();
+        EXPECT_EQ(enabledDeviceControls(), 0) << "nothing found, nothing enabled";
+
+        plug(U"18000001");
+        tick();
+        EXPECT_EQ(enabledDeviceControls(), 66);
+        form_.reset();
+    }
+}
+
 TEST_F(ShellBusy, TheDeferredButtonsArmTheirTags)
 {
     startWindow(U"18000001");
