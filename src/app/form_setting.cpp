@@ -382,6 +382,7 @@ void TFormSetting::runOperation(Operation op, AfterOperation after)
     worker_->execute([this, op = std::move(op), after = std::move(after)](limer::DeviceLink& link,
                                                                           limer::Discovery&) -> DeviceWorker::UiContinuation {
         limer::pages::OpResult result;
+        link.beginOperation();
         try {
             result = op(link);
         } catch (const std::exception& e) {

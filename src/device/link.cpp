@@ -1,5 +1,7 @@
 #include "device/link.h"
 
+#include <utility>
+
 namespace limer {
 
 namespace {
@@ -20,6 +22,7 @@ void DeviceLink::setHandle(std::unique_ptr<HidHandle> handle)
 void DeviceLink::closeHandle()
 {
     handle_.reset();
+    reopener_ = nullptr;
     handleFailed_ = false;
 }
 
@@ -48,6 +51,15 @@ bool DeviceLink::ExchangeReport(int timeoutMs)
     // A reply that came too late for an earlier exchange must not be taken
     // as the reply to this one.
     drainInput();
+    const bool mayReopen = std::exchange(reopenAllowed_, false);
+    if (handleFailed_ && mayReopen && reopener_) {
+        std::unique_ptr<HidHandle> fresh = reopener_();
+        if (!fresh)
+            return false;
+        handle_ = std::move(fresh);
+        handleFailed_ = false;
+        drainInput();
+    }
 
     reportBuffer_[0] = 0;
     if (trace_)

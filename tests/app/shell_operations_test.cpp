@@ -104,6 +104,18 @@ TEST_F(ShellOperations, AButtonHandlerThatThrowsIsReportedAndTheWindowGoesOn)
     EXPECT_TRUE(form_->Timer1->isActive());
 }
 
+TEST_F(ShellOperations, AnInstrumentPluggedBackBetweenTwoTicksServesTheNextOperation)
+{
+    startWindow(U"18000001");
+    tick();
+    unplug();
+    plug(U"18000001")->setParam(limer::paramDeviceNumber, 4321);  // same path, new handle needed
+    control<QPushButton>("ButtonDeviceNumberRead")->click();
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_EQ(messages().last(), QStringLiteral("Чтение номера прибора успешно выполнено"));
+    EXPECT_EQ(control<QLineEdit>("EditDeviceNumber")->text(), QStringLiteral("4321"));
+}
+
 TEST_F(ShellOperations, ADiscoveryTickWaitsForTheRunningOperation)
 {
     startWindow(U"18000001");
