@@ -146,6 +146,9 @@ void TFormSetting::buildForm()
     TimerLoadGIF = new QTimer(this);
     TimerLoadGIF->setObjectName(QStringLiteral("TimerLoadGIF"));
     TimerLoadGIF->setInterval(5000);
+    // A coarse timer may tick 5 % late: the erase's three ticks must end
+    // its busy state 15 s after the click.
+    TimerLoadGIF->setTimerType(Qt::PreciseTimer);
 }
 
 void TFormSetting::buildLoggerPage()

@@ -599,11 +599,10 @@ void TFormSetting::TimerLoadGIFTimer()
 
     ++eraseTicks_;
     if (eraseTicks_ == kEraseTickRun) {
-        TimerLoadGIF->stop();
-        deferredOps_[3]([this, stillOurs](int) {
-            if (stillOurs())
-                TimerLoadGIF->start();
-        });
+        // The erase goes to the device worker and the ticks keep their
+        // schedule: the busy state ends at the third tick, 15 s after the
+        // click, however long the exchange takes.
+        deferredOps_[3]([](int) {});
     } else if (eraseTicks_ == kEraseTickDone) {
         completeDeferred();
         eraseTicks_ = 0;
