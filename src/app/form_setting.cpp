@@ -316,6 +316,8 @@ bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
             button->click();
             return true;
         }
+    } else if (event->type() == QEvent::FontChange && watched == ListBox1) {
+        fitEventLogRows();
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto isPart = [watched](QWidget* picker) {
             return watched == picker || (watched->parent() == picker && qobject_cast<QLineEdit*>(watched));
@@ -642,14 +644,21 @@ void TFormSetting::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen()) {
-            const QRect area = s->availableGeometry();
-            const QSize outer = frameGeometry().size();
-            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-        }
+        if (QScreen* s = screen())
+            move(CentredTopLeft(s->availableGeometry(), frameGeometry().size()));
+        // The clock pickers show the computer's clock from the first sight
+        // on, not only from the following's first tick.
+        if (TimerDateTime->isActive())
+            guarded([this] { TimerDateTimeTimer(); });
     }
     PanelLoadGIF->setGeometry(rect());
     placeSpinner();
+}
+
+QPoint CentredTopLeft(const QRect& area, const QSize& outer)
+{
+    return {area.x() + std::max(0, (area.width() - outer.width()) / 2),
+            area.y() + std::max(0, (area.height() - outer.height()) / 2)};
 }
 
 void TFormSetting::closeEvent(QCloseEvent* event)
