@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <initializer_list>
 #include <QTabWidget>
@@ -18,6 +17,7 @@
 
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
+#include "app/event_log_view.h"
 #include "app/form_setting.h"
 
 namespace {
@@ -124,10 +124,7 @@ void TFormSetting::buildForm()
     buildHumidityPage();
     buildPressurePage();
 
-    ListBox1 = Make<QListWidget>(this, "ListBox1", QRect(8, 347, 632, 60));
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1 = Make<EventLogView>(this, "ListBox1", QRect(8, 347, 632, 60));
 
     PanelLoadGIF = Make<QFrame>(this, "PanelLoadGIF", rect());
     PanelLoadGIF->setFrameShape(QFrame::NoFrame);

@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app/device_worker.h"
+#include "app/event_log_view.h"
 #include "app/report_trace.h"
 #include "app/service_hot_key.h"
 #include "device/discovery.h"
@@ -355,9 +355,7 @@ void TFormSetting::LogMessage(const QString& message)
     const QString time = locale.toString(QTime::currentTime(), TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
     const QString line = time + QStringLiteral(" -> ") + message;
     ListBox1->addItem(line);
-    const int row = ListBox1->count() - 1;
-    ListBox1->setCurrentRow(row);
-    ListBox1->scrollToItem(ListBox1->item(row));
+    ListBox1->setCurrentRow(ListBox1->count() - 1);  // selected and scrolled into view
     appendEventLogFile(line);
 }
 
