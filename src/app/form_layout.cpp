@@ -143,6 +143,9 @@ void TFormSetting::buildForm()
     TimerLoadGIF = new QTimer(this);
     TimerLoadGIF->setObjectName(QStringLiteral("TimerLoadGIF"));
     TimerLoadGIF->setInterval(5000);
+    // A coarse timer may tick up to 5 % early; nothing may reach the
+    // instrument before the full 5 s.
+    TimerLoadGIF->setTimerType(Qt::PreciseTimer);
 }
 
 void TFormSetting::buildLoggerPage()
