@@ -247,10 +247,25 @@ void EventLogView::updateGeometries()
 void EventLogView::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
-    updateGeometries();
+    // Only the scroll range changes; the base's geometry update (a layout
+    // request to the window, a fetch-more timer) is for resizes.
+    verticalScrollBar()->setRange(0, std::max(0, count() * rowHeight() - viewport()->height()));
     // Lines below the view need no paint; the scroll bar shows them.
     if (rowRect(start).top() < viewport()->height())
         viewport()->update();
+}
+
+void EventLogView::scrollContentsBy(int, int)
+{
+    // Repainting the few rows in view is cheaper than moving the pixels: on
+    // X11 that scroll of the backing store cost 0.1 ms for every line.
+    viewport()->update();
+}
+
+void EventLogView::verticalScrollbarValueChanged(int)
+{
+    // The base asks the X server where the mouse is (a round trip, 0.1 ms)
+    // to update hover, which this list does not show; nothing to fetch more.
 }
 
 void EventLogView::paintEvent(QPaintEvent* event)
