@@ -7,6 +7,7 @@
 // form_general.cpp, form_logger.cpp and form_wifi.cpp.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -85,6 +86,8 @@ public:
     // setAddressText; int: QComboBox::setCurrentIndex; bool:
     // QCheckBox::setChecked), then the log lines in order, then the error box.
     void applyResult(const limer::pages::OpResult& result);
+    // The control of this objectName (nullptr if none); looked up once.
+    QWidget* control(const QString& objectName) const;
     // Time of day + " -> " + message; appended and selected.
     void LogMessage(const QString& message);
     // Appended as it is, not selected.
@@ -329,6 +332,8 @@ private:
     void placeSpinner();
     void setServicePagesVisible(bool visible);
     void appendEventLogFile(const QString& line);
+    // The time of day in the user's long time format, made once a second.
+    QString timeText();
     // Runs a handler so that no exception leaves it.
     void guarded(const std::function<void()>& handler);
 
@@ -342,6 +347,11 @@ private:
     std::vector<QWidget*> deviceControls_;
     std::vector<QWidget*> criticalLevelEdits_;
     std::vector<std::pair<QLineEdit*, KeyFilter>> keyFilters_;
+    mutable QHash<QString, QWidget*> controlsByName_;
+    int stampSecond_ = -1;  // of the day; stampText_ is that second's text
+    QString stampLocale_;
+    QString stampFormat_;
+    QString stampText_;
     std::array<DeferredOperation, 4> deferredOps_{};
 
     std::uint16_t deviceSeries_ = 0;
