@@ -15,7 +15,7 @@ namespace {
 
 std::string FieldText(const TFormSetting& form, const char* objectName)
 {
-    const auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(objectName));
+    const auto* edit = qobject_cast<QLineEdit*>(form.control(QString::fromLatin1(objectName)));
     return edit ? edit->text().toStdString() : std::string{};
 }
 

@@ -11,9 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -21,6 +19,7 @@
 
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
+#include "app/event_log_view.h"
 #include "app/form_setting.h"
 #include "app/typing_length.h"
 
@@ -100,28 +99,6 @@ QFont FormFont()
 
 // Rows of one fixed height: the style's item padding would leave room for
 // fewer lines than the event log is meant to show.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void setRowHeight(int height)
-    {
-        if (height == rowHeight_)
-            return;
-        rowHeight_ = height;
-        emit sizeHintChanged(QModelIndex());
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (rowHeight_ > 0)
-            size.setHeight(rowHeight_);
-        return size;
-    }
-
-private:
-    int rowHeight_ = 0;
-};
-
 constexpr int kSmallestLogFontPixels = 6;
 
 }  // namespace
@@ -154,11 +131,7 @@ void TFormSetting::buildForm()
     buildHumidityPage();
     buildPressurePage();
 
-    ListBox1 = Make<QListWidget>(this, "ListBox1", QRect(8, 347, 632, 60));
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
+    ListBox1 = Make<EventLogView>(this, "ListBox1", QRect(8, 347, 632, 60));
     ListBox1->installEventFilter(this);  // a new font fits its rows again
     fitEventLogRows();
 
@@ -179,7 +152,8 @@ void TFormSetting::buildForm()
     TimerLoadGIF = new QTimer(this);
     TimerLoadGIF->setObjectName(QStringLiteral("TimerLoadGIF"));
     TimerLoadGIF->setInterval(5000);
-    // A coarse timer may tick 5 % late: the erase's three ticks must end
+    // A coarse timer may tick up to 5 % early or late: nothing may reach the
+    // instrument before the full 5 s, and the erase's three ticks must end
     // its busy state 15 s after the click.
     TimerLoadGIF->setTimerType(Qt::PreciseTimer);
 }
@@ -416,10 +390,6 @@ void TFormSetting::fitEventLogRows()
     int pixels = QFontInfo(font).pixelSize();
     while (QFontMetrics(font).height() * kEventLogLines > room && pixels > kSmallestLogFontPixels)
         font.setPixelSize(--pixels);
-    if (font != ListBox1->font()) {
-        ListBox1->setFont(font);  // its font change comes back here
-        return;
-    }
-    if (auto* rows = dynamic_cast<FixedRowDelegate*>(ListBox1->itemDelegate()))
-        rows->setRowHeight(QFontMetrics(font).height());
+    if (font != ListBox1->font())
+        ListBox1->setFont(font);  // its rows take the font's line height
 }

@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +24,7 @@
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app/device_worker.h"
+#include "app/event_log_view.h"
 #include "app/report_trace.h"
 #include "app/service_hot_key.h"
 #include "device/discovery.h"
@@ -377,15 +377,28 @@ char32_t TFormSetting::decimalSeparator() const
 
 // ---- Event log ----------------------------------------------------------
 
+QString TFormSetting::timeText()
+{
+    // Formatting by a format string is a third of a line's cost; the text
+    // changes once a second (or with the user's settings).
+    const QLocale locale = QLocale::system();
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    const QTime now = QTime::currentTime();
+    const int second = now.msecsSinceStartOfDay() / 1000;
+    if (second != stampSecond_ || format != stampFormat_ || locale.name() != stampLocale_) {
+        stampSecond_ = second;
+        stampFormat_ = format;
+        stampLocale_ = locale.name();
+        stampText_ = locale.toString(now, TimeFormatWithoutZone(format));
+    }
+    return stampText_;
+}
+
 void TFormSetting::LogMessage(const QString& message)
 {
-    const QLocale locale = QLocale::system();
-    const QString time = locale.toString(QTime::currentTime(), TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
-    const QString line = time + QStringLiteral(" -> ") + message;
+    const QString line = timeText() + QStringLiteral(" -> ") + message;
     ListBox1->addItem(line);
-    const int row = ListBox1->count() - 1;
-    ListBox1->setCurrentRow(row);
-    ListBox1->scrollToItem(ListBox1->item(row));
+    ListBox1->setCurrentRow(ListBox1->count() - 1);  // selected and scrolled into view
     appendEventLogFile(line);
 }
 
@@ -432,7 +445,7 @@ void TFormSetting::applyResult(const limer::pages::OpResult& result)
 {
     for (const limer::pages::FieldUpdate& field : result.fields) {
         const QString name = QString::fromStdString(field.objectName);
-        QWidget* w = findChild<QWidget*>(name);
+        QWidget* w = control(name);
         bool applied = false;
         if (const auto* text = std::get_if<std::string>(&field.value)) {
             const QString t = QString::fromStdString(*text);
@@ -466,6 +479,16 @@ void TFormSetting::applyResult(const limer::pages::OpResult& result)
     }
     if (result.errorBox)
         reportError(QString::fromStdString(*result.errorBox));
+}
+
+QWidget* TFormSetting::control(const QString& objectName) const
+{
+    // A search of the whole form costs more than the rest of applying a
+    // result; the controls live as long as the form.
+    auto it = controlsByName_.constFind(objectName);
+    if (it == controlsByName_.constEnd())
+        it = controlsByName_.insert(objectName, findChild<QWidget*>(objectName));
+    return it.value();
 }
 
 void TFormSetting::reportError(const QString& message)

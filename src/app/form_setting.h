@@ -7,6 +7,7 @@
 // form_general.cpp, form_logger.cpp and form_wifi.cpp.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -29,6 +30,7 @@ struct DiscoveryResult;
 class AddressEdit;
 class BusySpinner;
 class DeviceWorker;
+class EventLogView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -38,7 +40,6 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTimeEdit;
@@ -86,6 +87,8 @@ public:
     // setAddressText; int: QComboBox::setCurrentIndex; bool:
     // QCheckBox::setChecked), then the log lines in order, then the error box.
     void applyResult(const limer::pages::OpResult& result);
+    // The control of this objectName (nullptr if none); looked up once.
+    QWidget* control(const QString& objectName) const;
     // Time of day + " -> " + message; appended and selected.
     void LogMessage(const QString& message);
     // Appended as it is, not selected.
@@ -135,7 +138,7 @@ public:
     QWidget* TabSheet4 = nullptr;
     QWidget* TabSheet5 = nullptr;
     QWidget* TabSheet6 = nullptr;
-    QListWidget* ListBox1 = nullptr;
+    EventLogView* ListBox1 = nullptr;
     QFrame* PanelLoadGIF = nullptr;
     BusySpinner* ImageLoadGIF = nullptr;
     QTimer* Timer1 = nullptr;
@@ -333,6 +336,8 @@ private:
     void fitEventLogRows();
     void setServicePagesVisible(bool visible);
     void appendEventLogFile(const QString& line);
+    // The time of day in the user's long time format, made once a second.
+    QString timeText();
     // Runs a handler so that no exception leaves it.
     void guarded(const std::function<void()>& handler);
 
@@ -346,6 +351,11 @@ private:
     std::vector<QWidget*> deviceControls_;
     std::vector<QWidget*> criticalLevelEdits_;
     std::vector<std::pair<QLineEdit*, KeyFilter>> keyFilters_;
+    mutable QHash<QString, QWidget*> controlsByName_;
+    int stampSecond_ = -1;  // of the day; stampText_ is that second's text
+    QString stampLocale_;
+    QString stampFormat_;
+    QString stampText_;
     std::array<DeferredOperation, 4> deferredOps_{};
 
     std::uint16_t deviceSeries_ = 0;

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #include "device/packed_text.h"
 #include "device/params.h"
 
@@ -53,6 +57,29 @@ std::optional<seconds> FromRecord(const ClockRecord& c)
         return std::nullopt;
     return duration_cast<seconds>(sys_days{ymd}.time_since_epoch()) + hours{c.hour} + minutes{c.minute} +
            seconds{c.second};
+}
+
+// Holds the calling thread for the latency asked, to within a few
+// microseconds: a plain sleep overshoots by the timer slack (50 us on Linux)
+// plus the wake-up, which at 1 ms each way made every exchange 10 % slower
+// than asked. So: sleep to shortly before the deadline, then spin to it. The
+// spin does not yield: on a busy machine a yield can give the core away for
+// a whole time slice.
+void HoldFor(microseconds latency)
+{
+    constexpr microseconds kSpinLast{200};
+    const auto deadline = steady_clock::now() + latency;
+#if defined(__linux__)
+    // Once per thread, for the thread that talks to the instrument (the
+    // device worker): no slack on its sleeps. It has no timers of its own,
+    // so nothing else of it wakes more often for this.
+    static thread_local const bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)slackSet;
+#endif
+    if (latency > kSpinLast)
+        std::this_thread::sleep_until(deadline - kSpinLast);
+    while (steady_clock::now() < deadline) {
+    }
 }
 
 std::string Hex(const Report& r)
@@ -310,7 +337,7 @@ void SimInstrument::setShortReplies(int bytes)
 int SimInstrument::handleWrite(std::span<const std::uint8_t> data)
 {
     if (options_.latency.count() > 0)
-        std::this_thread::sleep_for(options_.latency);
+        HoldFor(options_.latency);
     std::lock_guard lock(mutex_);
     if (!plugged_)
         return -1;
@@ -338,7 +365,7 @@ int SimInstrument::handleWrite(std::span<const std::uint8_t> data)
 int SimInstrument::handleRead(std::span<std::uint8_t> data, int timeoutMs)
 {
     if (timeoutMs > 0 && options_.latency.count() > 0)
-        std::this_thread::sleep_for(options_.latency);
+        HoldFor(options_.latency);
     std::lock_guard lock(mutex_);
     if (!plugged_ && inputQueue_.empty())
         return -1;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QListWidget>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "app/event_log_view.h"
 #include "app/form_setting.h"
 #include "device/sim_instrument.h"
 

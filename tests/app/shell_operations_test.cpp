@@ -223,6 +223,7 @@ TEST_F(ShellBusy, ArmingCoversTheWindowAndATickThatCompletesEndsIt)
     EXPECT_EQ(form_->ImageLoadGIF->pos(), SpinnerPosition(form_->frameGeometry().size(), QSize(296, 296)));
     EXPECT_TRUE(form_->TimerLoadGIF->isActive());
     EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
+    EXPECT_EQ(form_->TimerLoadGIF->timerType(), Qt::PreciseTimer) << "a coarse timer may tick up to 5 % early";
     EXPECT_EQ(read.runs, 0);  // nothing until the first tick
 
     // Not complete twice: the panel stays and the timer runs again.

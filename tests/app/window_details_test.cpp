@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "app/event_log_view.h"
 #include "app_fixture.h"
 
 namespace {
@@ -44,12 +45,12 @@ TEST_F(WindowDetails, AStoppedClockFollowingIsNotOverriddenByTheShow)
 }
 
 // The rows of the list that lie wholly inside its viewport.
-int WholeRows(const QListWidget* list)
+int WholeRows(const EventLogView* list)
 {
     const QRect view = list->viewport()->rect();
     int whole = 0;
     for (int i = 0; i < list->count(); ++i) {
-        const QRect row = list->visualItemRect(list->item(i));
+        const QRect row = list->visualRect(list->model()->index(i, 0));
         if (row.isValid() && view.contains(row))
             ++whole;
     }
@@ -63,7 +64,7 @@ TEST_F(WindowDetails, TheEventLogShowsFourWholeLinesWhateverItsFont)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     for (int i = 0; i < 12; ++i)
         form_->LogMessage(QStringLiteral("Строка %1 журнала событий").arg(i));
-    QListWidget* log = form_->ListBox1;
+    EventLogView* log = form_->ListBox1;
 
     // With the window's own font, four lines as the layout intends.
     QCoreApplication::processEvents();
@@ -93,9 +94,9 @@ TEST_F(WindowDetails, TheEventLogShowsFourWholeLinesWhateverItsFont)
         EXPECT_GE(WholeRows(log), 4) << name;
         // Each row holds its whole line of text.
         const int line = QFontMetrics(log->font()).height();
-        EXPECT_GE(log->visualItemRect(log->item(0)).height(), line) << name;
+        EXPECT_GE(log->visualRect(log->model()->index(0, 0)).height(), line) << name;
         // The newest line is wholly in view.
-        EXPECT_TRUE(log->viewport()->rect().contains(log->visualItemRect(log->item(log->count() - 1)))) << name;
+        EXPECT_TRUE(log->viewport()->rect().contains(log->visualRect(log->model()->index(log->count() - 1, 0)))) << name;
     }
 }
 

@@ -1,0 +1,136 @@
+// The event log list: whatever its length, the newest logged line is the one
+// current and selected, and wholly in view; the operator's clicks, keys and
+// scrolling hold until the next line; the rows in view are painted.
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app_fixture.h"
+
+namespace {
+
+class EventLog : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        startWindow();
+        form_->show();
+        list_ = form_->ListBox1;
+    }
+    void logMore(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            form_->LogMessage(QStringLiteral("Чтение выполнено %1").arg(list_->count()));
+    }
+    QModelIndex row(int r) const { return list_->model()->index(r, 0); }
+    std::vector<int> selectedRows() const
+    {
+        std::vector<int> rows;
+        for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
+            rows.push_back(index.row());
+        return rows;
+    }
+    // The newest line: current, the only one selected, and wholly shown.
+    void expectNewestLineShown() const
+    {
+        const int last = list_->count() - 1;
+        EXPECT_EQ(list_->currentRow(), last);
+        EXPECT_EQ(selectedRows(), std::vector<int>{last});
+        const QRect shown = list_->visualRect(row(last));
+        EXPECT_TRUE(list_->viewport()->rect().contains(shown))
+            << "row " << last << " at y " << shown.y() << ".." << shown.bottom() << ", view height "
+            << list_->viewport()->height();
+        EXPECT_EQ(list_->indexAt(shown.center()), row(last));
+    }
+
+    EventLogView* list_ = nullptr;
+};
+
+TEST_F(EventLog, TheNewestLineIsSelectedAndWhollyInViewAtAnyLength)
+{
+    // Fewer lines than the view holds, about as many, and many more.
+    for (const int total : {1, 2, 3, 4, 5, 40, 3000}) {
+        SCOPED_TRACE(total);
+        logMore(total - list_->count());
+        ASSERT_EQ(list_->count(), total);
+        expectNewestLineShown();
+        EXPECT_EQ(list_->item(total - 1)->text(), logLines().back());
+        if (total == 1) {
+            EXPECT_EQ(list_->visualRect(row(0)).top(), 0) << "a short log starts at the top";
+        }
+    }
+    EXPECT_EQ(list_->item(list_->count()), nullptr);
+}
+
+TEST_F(EventLog, RowsSitOneUnderAnotherAndAPointFindsItsRow)
+{
+    logMore(50);
+    list_->verticalScrollBar()->setValue(7 * list_->rowHeight() + 3);
+    const int h = list_->rowHeight();
+    ASSERT_GT(h, 0);
+    for (int r = 0; r + 1 < list_->count(); ++r)
+        ASSERT_EQ(list_->visualRect(row(r + 1)).top(), list_->visualRect(row(r)).top() + h) << r;
+    // Row 7 is cut at the top of the view; the rows under it are whole.
+    EXPECT_EQ(list_->indexAt(QPoint(1, 0)), row(7));
+    for (const int r : {8, 9}) {
+        const QRect rect = list_->visualRect(row(r));
+        EXPECT_EQ(list_->indexAt(rect.topLeft() + QPoint(1, 0)), row(r)) << r;
+        EXPECT_EQ(list_->indexAt(rect.bottomLeft() + QPoint(1, 0)), row(r)) << r;
+    }
+    EXPECT_FALSE(list_->indexAt(QPoint(1, list_->count() * h)).isValid()) << "below the last row";
+}
+
+TEST_F(EventLog, TheOperatorsClickKeysAndScrollingHoldUntilTheNextLine)
+{
+    logMore(30);
+    list_->verticalScrollBar()->setValue(0);  // scrolled to the top by the operator
+    EXPECT_EQ(list_->visualRect(row(0)).top(), 0);
+
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(row(1)).center());
+    EXPECT_EQ(list_->currentRow(), 1);
+    EXPECT_EQ(selectedRows(), std::vector<int>{1});
+
+    QTest::keyClick(list_, Qt::Key_Down);
+    EXPECT_EQ(list_->currentRow(), 2);
+    QTest::keyClick(list_, Qt::Key_Up);
+    QTest::keyClick(list_, Qt::Key_Up);
+    QTest::keyClick(list_, Qt::Key_Up);  // stays on the first line
+    EXPECT_EQ(list_->currentRow(), 0);
+    QTest::keyClick(list_, Qt::Key_End);
+    EXPECT_EQ(list_->currentRow(), 29);
+    QTest::keyClick(list_, Qt::Key_Home);
+    EXPECT_EQ(list_->currentRow(), 0);
+    EXPECT_EQ(list_->visualRect(row(0)).top(), 0) << "the key scrolled the current line into view";
+
+    logMore(1);
+    expectNewestLineShown();
+}
+
+TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
+{
+    QPalette palette = list_->palette();
+    const QColor mark(255, 0, 255);
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight, mark);
+    list_->setPalette(palette);
+    logMore(20);
+    const QImage image = list_->viewport()->grab().toImage();
+    const QColor base = list_->palette().color(QPalette::Base);
+
+    auto count = [&](int r, auto predicate) {
+        const QRect rect = list_->visualRect(row(r)).intersected(list_->viewport()->rect());
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                n += predicate(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const int last = list_->count() - 1;
+    const QRect lastRect = list_->visualRect(row(last));
+    EXPECT_GT(count(last, [&](QColor c) { return c == mark; }), lastRect.width() * lastRect.height() / 2)
+        << "the selected line is highlighted";
+    EXPECT_EQ(count(last - 1, [&](QColor c) { return c == mark; }), 0) << "the line above is not";
+    EXPECT_GT(count(last - 1, [&](QColor c) { return c != base; }), 0) << "its text is painted";
+}
+
+}  // namespace
