@@ -9,3 +9,9 @@ if(LIMER_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(limer_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(LIMER_TSAN)
+  # The device worker is the one other thread; ThreadSanitizer watches what
+  # it shares with the window.
+  target_compile_options(limer_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(limer_flags INTERFACE -fsanitize=thread)
+endif()

@@ -4,6 +4,11 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <exception>
+#include <future>
+
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 struct DeviceWorker::Device {
     explicit Device(std::unique_ptr<limer::HidTransport> t) : transport(std::move(t)), discovery(*transport, link) {}
@@ -13,12 +18,9 @@ struct DeviceWorker::Device {
 };
 
 DeviceWorker::DeviceWorker(std::unique_ptr<limer::HidTransport> transport, QObject* parent)
-    : QObject(parent), device_(std::make_unique<Device>(std::move(transport))), thread_(std::make_unique<QThread>())
+    : QObject(parent), device_(std::make_unique<Device>(std::move(transport)))
 {
-    thread_->setObjectName(QStringLiteral("device"));
-    executor_ = new QObject;
-    executor_->moveToThread(thread_.get());
-    thread_->start();
+    thread_ = std::thread([this] { run(); });
 }
 
 DeviceWorker::~DeviceWorker()
@@ -26,35 +28,73 @@ DeviceWorker::~DeviceWorker()
     // A long exchange (the erase waits up to 10 s) is given up between two
     // slices of its wait, so closing the window never hangs on the instrument.
     device_->link.requestStop();
-    thread_->quit();
-    thread_->wait();
-    delete executor_;  // its thread has ended; queued jobs go with it
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    jobsWaiting_.notify_all();
+    thread_.join();
+    // Results not yet delivered go with this object; so do the queued calls
+    // that would have delivered them (QObject drops its posted events).
+}
+
+void DeviceWorker::run()
+{
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "device");
+#endif
+    for (;;) {
+        DeviceJob job;
+        {
+            std::unique_lock lock(mutex_);
+            jobsWaiting_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_)
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        UiContinuation then;
+        try {
+            then = job(device_->link, device_->discovery);
+        } catch (const std::exception& e) {
+            then = [this, message = QString::fromUtf8(e.what())] { reportError(message); };
+        } catch (...) {
+            then = [this] { reportError(QString()); };
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            results_.push_back(std::move(then));
+        }
+        QMetaObject::invokeMethod(this, &DeviceWorker::deliverResults, Qt::QueuedConnection);
+    }
+}
+
+void DeviceWorker::deliverResults()
+{
+    for (;;) {
+        UiContinuation then;
+        {
+            const std::lock_guard lock(mutex_);
+            if (results_.empty())
+                return;
+            then = std::move(results_.front());
+            results_.pop_front();
+        }
+        --pending_;
+        if (then)
+            then();
+    }
 }
 
 void DeviceWorker::execute(DeviceJob job)
 {
     ++pending_;
-    QMetaObject::invokeMethod(
-        executor_,
-        [this, job = std::move(job)]() {
-            UiContinuation then;
-            try {
-                then = job(device_->link, device_->discovery);
-            } catch (const std::exception& e) {
-                then = [this, message = QString::fromUtf8(e.what())] { reportError(message); };
-            } catch (...) {
-                then = [this] { reportError(QString()); };
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, then = std::move(then)]() {
-                    --pending_;
-                    if (then)
-                        then();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    jobsWaiting_.notify_one();
 }
 
 void DeviceWorker::post(std::function<void(limer::DeviceLink&)> job)
@@ -67,18 +107,17 @@ void DeviceWorker::post(std::function<void(limer::DeviceLink&)> job)
 
 std::vector<std::string> DeviceWorker::loadHidLibrary()
 {
-    std::vector<std::string> lines;
-    QMetaObject::invokeMethod(
-        executor_,
-        [this, &lines] {
-            try {
-                lines = device_->discovery.LoadHidLibrary();
-            } catch (const std::exception& e) {
-                lines.push_back(e.what());
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    return lines;
+    auto lines = std::make_shared<std::promise<std::vector<std::string>>>();
+    std::future<std::vector<std::string>> result = lines->get_future();
+    execute([lines](limer::DeviceLink&, limer::Discovery& discovery) -> UiContinuation {
+        try {
+            lines->set_value(discovery.LoadHidLibrary());
+        } catch (const std::exception& e) {
+            lines->set_value({e.what()});
+        }
+        return {};
+    });
+    return result.get();
 }
 
 void DeviceWorker::findDevice(std::function<void(const limer::DiscoveryResult&)> done)

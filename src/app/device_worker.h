@@ -1,22 +1,26 @@
 // The device worker: one thread that owns the transport, the device link and
 // discovery, and runs every piece of device I/O, one job at a time in the
-// order posted. The window never blocks on the instrument; results come back
-// to the window's thread as queued calls.
+// order posted. The window never blocks on the instrument. Jobs and their
+// results pass between the threads through queues under one mutex of our
+// own, so that every handover is one ThreadSanitizer can see; a queued call
+// only wakes the window's thread to take the results.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/discovery.h"
 #include "device/link.h"
 #include "device/transport.h"
-
-class QThread;
 
 class DeviceWorker : public QObject {
     Q_OBJECT
@@ -50,11 +54,17 @@ public:
 
 private:
     struct Device;
+    void run();             // the device thread
+    void deliverResults();  // the window's thread
     void reportError(const QString& message);
 
     std::unique_ptr<Device> device_;
-    std::unique_ptr<QThread> thread_;
-    QObject* executor_ = nullptr;  // lives on thread_, receives the jobs
+    std::mutex mutex_;
+    std::condition_variable jobsWaiting_;
+    std::deque<DeviceJob> jobs_;            // under mutex_
+    std::deque<UiContinuation> results_;    // under mutex_, one per job run
+    bool stopping_ = false;                 // under mutex_
+    std::thread thread_;
     std::function<void(const QString&)> errorHandler_;
     int pending_ = 0;  // window's thread only
 };
