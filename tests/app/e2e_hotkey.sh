@@ -5,35 +5,7 @@
 # process: the event log file and screenshots of the tab bar are the evidence.
 set -eu
 
-program=$1
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Polls a command for up to $1 tenths of a second.
-wait_for() {
-    tries=$1
-    shift
-    while [ "$tries" -gt 0 ]; do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+. "$(dirname "$0")/e2e_common.sh"
 
 # The X server's window is what xdotool and the screenshots see: never the
 # offscreen platform the window tests run under.

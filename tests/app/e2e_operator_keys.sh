@@ -6,37 +6,7 @@
 # the focused "Сохранить" button.
 set -eu
 
-program=$1
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "event log:" >&2
-    cat "$work/events.log" >&2 || true
-    exit 1
-}
-
-# Polls a command for up to $1 tenths of a second.
-wait_for() {
-    tries=$1
-    shift
-    while [ "$tries" -gt 0 ]; do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+. "$(dirname "$0")/e2e_common.sh"
 lines() { grep -c '' "$work/events.log"; }
 # Waits for the event log to reach $1 lines; prints the last one.
 logged() {

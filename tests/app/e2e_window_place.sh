@@ -4,21 +4,7 @@
 # screen, so it opens with its left edge on the screen, centred in height.
 set -eu
 
-program=$1
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/e2e_common.sh"
 
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$program" --simulate &
 pid=$!
