@@ -1,4 +1,5 @@
 #include "app/busy_spinner.h"
+#include "app/timings.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -14,7 +15,7 @@ BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent), frameTimer_(new QTi
 {
     setFixedSize(kSide, kSide);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    frameTimer_->setInterval(kFrameMs);
+    frameTimer_->setInterval(timings::kSpinnerFrame);
     connect(frameTimer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + kStepDegrees) % 360;
         update();

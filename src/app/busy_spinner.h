@@ -12,7 +12,6 @@ class BusySpinner : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSide = 296;
-    static constexpr int kFrameMs = 40;
 
     explicit BusySpinner(QWidget* parent = nullptr);
     bool animating() const;

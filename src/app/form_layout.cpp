@@ -21,6 +21,7 @@
 #include "app/busy_spinner.h"
 #include "app/event_log_view.h"
 #include "app/form_setting.h"
+#include "app/timings.h"
 #include "app/typing_length.h"
 
 namespace {
@@ -144,14 +145,14 @@ void TFormSetting::buildForm()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
+    Timer1->setInterval(timings::kFirstDiscovery);
     Timer1->setSingleShot(true);
     TimerDateTime = new QTimer(this);
     TimerDateTime->setObjectName(QStringLiteral("TimerDateTime"));
-    TimerDateTime->setInterval(1000);
+    TimerDateTime->setInterval(timings::kClockFollowInterval);
     TimerLoadGIF = new QTimer(this);
     TimerLoadGIF->setObjectName(QStringLiteral("TimerLoadGIF"));
-    TimerLoadGIF->setInterval(5000);
+    TimerLoadGIF->setInterval(timings::kBusyTick);
     // A coarse timer may tick up to 5 % early or late: nothing may reach the
     // instrument before the full 5 s, and the erase's three ticks must end
     // its busy state 15 s after the click.

@@ -1,4 +1,5 @@
 #include "app/form_setting.h"
+#include "app/timings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -525,7 +526,7 @@ bool TFormSetting::waitForIdle(int timeoutMs)
 
 void TFormSetting::Timer1Timer()
 {
-    Timer1->setInterval(1000);
+    Timer1->setInterval(timings::kDiscoveryInterval);
     Timer1->stop();
     worker_->findDevice([this](const limer::DiscoveryResult& result) {
         guarded([&] { onDiscovery(result); });

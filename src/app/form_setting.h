@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/timings.h"
 #include "device/params.h"
 #include "pages/op_result.h"
 
@@ -128,7 +129,7 @@ public:
     ServiceHotKey* serviceHotKey() const { return hotKey_; }
 
     // Tests: processes events until the device worker has nothing pending.
-    bool waitForIdle(int timeoutMs = 30000);
+    bool waitForIdle(int timeoutMs = timings::Ms(timings::kIdleWait));
 
     // ---- Window --------------------------------------------------------
     QTabWidget* PageControl = nullptr;

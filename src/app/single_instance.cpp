@@ -1,4 +1,5 @@
 #include "app/single_instance.h"
+#include "app/timings.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -7,7 +8,7 @@
 #include <QStandardPaths>
 
 namespace {
-constexpr int kAskTimeoutMs = 2000;
+constexpr int kAskTimeoutMs = timings::Ms(timings::kActivationTimeout);
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 }  // namespace
 
