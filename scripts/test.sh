@@ -1,18 +1,36 @@
 #!/bin/sh
 # Builds everything with warnings as errors and runs all tests, then does the
-# same with AddressSanitizer and UndefinedBehaviorSanitizer.
+# same with AddressSanitizer and UndefinedBehaviorSanitizer, and once more with
+# ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+# run_suite DIR [CMAKE OPTIONS...] [-E REGEX]: configure, build, run ctest.
 run_suite() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIMER_WERROR=ON "$@"
+    exclude=
+    options=
+    while [ $# -gt 0 ]; do
+        if [ "$1" = -E ]; then
+            exclude=$2
+            shift 2
+        else
+            options="$options $1"
+            shift
+        fi
+    done
+    # shellcheck disable=SC2086
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIMER_WERROR=ON $options
     cmake --build "$dir" -j "$JOBS"
-    ctest --test-dir "$dir" --output-on-failure -j "$JOBS"
+    if [ -n "$exclude" ]; then
+        ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -E "$exclude"
+    else
+        ctest --test-dir "$dir" --output-on-failure -j "$JOBS"
+    fi
 }
 
 run_suite build/test
@@ -20,6 +38,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DLIMER_SANITIZE=ON
+
+# ThreadSanitizer watches the window and the device worker. The tests on a
+# real X server are left out here: the X libraries hand their own data
+# between threads in ways it cannot follow; they run in the two builds above.
+TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp:halt_on_error=1:die_after_fork=0" \
+    run_suite build/tsan -DLIMER_TSAN=ON -E "e2e|x11"
 
 # The Debian package: built, installed into this system, started and removed.
 if [ "$(id -u)" -eq 0 ]; then
