@@ -24,7 +24,7 @@
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app/device_worker.h"
-#include "app/report_trace.h"
+#include "device/report_trace.h"
 #include "app/service_hot_key.h"
 #include "device/discovery.h"
 #include "device/series.h"
@@ -154,7 +154,7 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
     worker_->setErrorHandler([this](const QString& message) { reportError(message); });
     worker_->setGuards(settings_.writeOpenGuard, settings_.writeCloseGuard);
     if (!options.reportTracePath.isEmpty()) {
-        trace_ = std::make_shared<ReportTraceWriter>(QFile::encodeName(options.reportTracePath).toStdString());
+        trace_ = std::make_shared<limer::ReportTraceWriter>(QFile::encodeName(options.reportTracePath).toStdString());
         if (!trace_->isOpen())
             qWarning("cannot open the report trace file %s", qUtf8Printable(options.reportTracePath));
         worker_->setTraceSink([trace = trace_](limer::TraceDirection d, const limer::Report& r) { trace->record(d, r); });

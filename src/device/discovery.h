@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,23 @@
 #include "device/transport.h"
 
 namespace limer {
+
+// One of our instruments among the present HID devices.
+struct InstrumentEntry {
+    std::string path;
+    std::uint16_t productId = 0;
+    std::optional<std::u32string> serialNumber;  // nullopt: could not be read
+    std::uint16_t series = 0;                    // from the serial number; 0 without one
+};
+
+bool IsOurProduct(const HidDeviceInfo& device);
+// Our instruments in enumeration order; nullopt when the enumeration failed.
+std::optional<std::vector<InstrumentEntry>> ListInstruments(HidTransport& transport);
+// The line logged when an instrument is present but cannot be opened.
+std::string OpenFailureLine(const OpenFailure& failure);
+// The lines logged when the HID library cannot be used.
+std::vector<std::string> HidLibraryFailureLines(const HidTransport& transport);
+inline constexpr const char* kEnumerationFailedMessage = "Failed to open handle to HID device set";
 
 struct DiscoveryResult {
     bool found = false;

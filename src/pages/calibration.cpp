@@ -174,8 +174,7 @@ OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
     return result;
 }
 
-OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
-                                char32_t sep)
+std::variant<ParamWrite, OpResult> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep)
 {
     const SingleOpEntry& entry = kSingleOps[static_cast<std::size_t>(op)];
     OpResult result;
@@ -190,8 +189,19 @@ OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLi
         result.logLine(entry.errorMessage);
         return result;
     }
-    const ParamWrite write{entry.field->param, value.raw()};
-    result.logLine(link.writeSequence({&write, 1}) ? entry.writeMessage : kNoLinkMessage);
+    return ParamWrite{entry.field->param, value.raw()};
+}
+
+OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
+                                char32_t sep)
+{
+    auto checked = CalibrationCheckSingle(op, text, sep);
+    if (auto* refusal = std::get_if<OpResult>(&checked))
+        return std::move(*refusal);
+    const ParamWrite& write = std::get<ParamWrite>(checked);
+    OpResult result;
+    result.logLine(link.writeSequence({&write, 1}) ? kSingleOps[static_cast<std::size_t>(op)].writeMessage
+                                                   : kNoLinkMessage);
     return result;
 }
 
@@ -212,8 +222,8 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
     return result;
 }
 
-OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
-                             DeviceLink& link, char32_t sep)
+std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
+    CoeffPage page, const std::map<std::string, std::string>& texts, char32_t sep)
 {
     const CoeffPageTables& tables = CoeffTables(page);
     OpResult result;
@@ -240,8 +250,18 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
         }
         writes.push_back({tables.fields[i].param, values[i].raw()});
     }
+    return writes;
+}
 
-    result.logLine(link.writeSequence(writes) ? tables.writeAllMessage : kNoLinkMessage);
+OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
+                             DeviceLink& link, char32_t sep)
+{
+    auto checked = CalibrationCheckAll(page, texts, sep);
+    if (auto* refusal = std::get_if<OpResult>(&checked))
+        return std::move(*refusal);
+    OpResult result;
+    result.logLine(link.writeSequence(std::get<std::vector<ParamWrite>>(checked)) ? CoeffTables(page).writeAllMessage
+                                                                                   : kNoLinkMessage);
     return result;
 }
 

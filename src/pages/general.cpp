@@ -28,17 +28,24 @@ OpResult GeneralReadNumber(DeviceLink& link)
     return result;
 }
 
-OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
+std::variant<ParamWrite, OpResult> GeneralCheckNumber(const std::string& text)
 {
-    OpResult result;
-    std::int32_t number = 0;
     try {
-        number = TextToInt(text);
+        return ParamWrite{paramDeviceNumber, TextToInt(text)};
     } catch (const ConversionError& e) {
+        OpResult result;
         result.errorBox = e.what();
         return result;
     }
-    const ParamWrite write{paramDeviceNumber, number};
+}
+
+OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
+{
+    auto checked = GeneralCheckNumber(text);
+    if (auto* refusal = std::get_if<OpResult>(&checked))
+        return std::move(*refusal);
+    const ParamWrite& write = std::get<ParamWrite>(checked);
+    OpResult result;
     result.logLine(link.writeSequence({&write, 1}) ? "Запись номера прибора успешно выполнена"
                                                    : kNoLinkMessage);
     return result;

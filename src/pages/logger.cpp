@@ -89,7 +89,7 @@ ClockRecord ClockRecordFor(int year, int month, int day, int hour, int minute, i
     return c;
 }
 
-OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t separator)
+std::variant<LogSavePlan, OpResult> CheckLogSettings(const LogPageInput& input, char32_t separator)
 {
     OpResult r;
     // The list always has an entry chosen; should it not, the first one stands.
@@ -130,19 +130,32 @@ OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t s
         return r;
     }
 
-    const ClockRecord clock =
-        ClockRecordFor(input.year, input.month, input.day, input.hour, input.minute, input.second);
-    const ParamWrite writes[] = {
-        {paramLogFlag, kLogFlagValue},   {paramLogInterval, intervalCode}, {paramLogChannels, channels},
-        {paramTLimitMin, tMin.raw()},    {paramTLimitMax, tMax.raw()},     {paramRHLimitMin, rhMin.raw()},
-        {paramRHLimitMax, rhMax.raw()},  {paramLogDateTime, kLogDateTimeValue},
-    };
-    if (!link.setClock(clock) || !link.writeSequence(writes)) {
+    return LogSavePlan{
+        ClockRecordFor(input.year, input.month, input.day, input.hour, input.minute, input.second),
+        {
+            {paramLogFlag, kLogFlagValue},   {paramLogInterval, intervalCode}, {paramLogChannels, channels},
+            {paramTLimitMin, tMin.raw()},    {paramTLimitMax, tMax.raw()},     {paramRHLimitMin, rhMin.raw()},
+            {paramRHLimitMax, rhMax.raw()},  {paramLogDateTime, kLogDateTimeValue},
+        }};
+}
+
+OpResult SendLogSettings(DeviceLink& link, const LogSavePlan& plan)
+{
+    OpResult r;
+    if (!link.setClock(plan.clock) || !link.writeSequence(plan.writes)) {
         r.logLine(kNoLinkMessage);
         return r;
     }
     r.logLine(kSaveDoneMessage);
     return r;
+}
+
+OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t separator)
+{
+    auto checked = CheckLogSettings(input, separator);
+    if (auto* refusal = std::get_if<OpResult>(&checked))
+        return std::move(*refusal);
+    return SendLogSettings(link, std::get<LogSavePlan>(checked));
 }
 
 LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int attempt, char32_t separator)

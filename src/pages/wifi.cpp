@@ -43,12 +43,6 @@ std::optional<std::int32_t> PortValue(const std::string& text)
 
 using Block = std::vector<std::int32_t>;
 
-struct Packed {
-    Block deviceName, netName, password, ipAddr, mask, gateway;
-    std::string ipText, maskText, gatewayText;
-    std::int32_t port = 0;
-};
-
 }  // namespace
 
 OpResult FillWiFiDefaults(const std::string& defaultNetPassword)
@@ -65,14 +59,14 @@ OpResult FillWiFiDefaults(const std::string& defaultNetPassword)
     return r;
 }
 
-OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
+std::variant<WiFiSavePlan, OpResult> CheckWiFiSettings(const WiFiPageInput& input)
 {
     OpResult r;
     // The list always has an item chosen; should it not, the first one stands.
     const int item = input.intervalIndex >= 0 && input.intervalIndex < kWiFiIntervalEntries ? input.intervalIndex : 0;
-    const std::int32_t intervalCode = item + 1;
 
-    Packed p;
+    WiFiSavePlan p;
+    p.intervalCode = item + 1;
     auto refuse = [&r](const char* message) {
         r.logLine(message);
         return r;
@@ -113,6 +107,13 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
     p.ipAddr = PackText(p.ipText, kAddressBlockBytes).value();
     p.mask = PackText(p.maskText, kAddressBlockBytes).value();
     p.gateway = PackText(p.gatewayText, kAddressBlockBytes).value();
+    p.port = *port;
+    return p;
+}
+
+OpResult SendWiFiSettings(DeviceLink& link, const WiFiSavePlan& p)
+{
+    OpResult r;
 
     auto writeBlock = [&link](std::uint16_t first, const Block& block) {
         for (std::size_t i = 0; i < block.size(); ++i)
@@ -125,7 +126,7 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
         return r;
     };
 
-    if (!link.writeOpen() || !link.writeParam(paramWiFiInterval, intervalCode)
+    if (!link.writeOpen() || !link.writeParam(paramWiFiInterval, p.intervalCode)
         || !writeBlock(paramDeviceName, p.deviceName) || !writeBlock(paramNetName, p.netName)
         || !writeBlock(paramPassw, p.password) || !writeBlock(paramIPAddr, p.ipAddr))
         return lost();
@@ -136,10 +137,18 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
     if (!writeBlock(paramGateway, p.gateway))
         return lost();
     r.log.push_back({p.gatewayText, false});
-    if (!link.writeParam(paramPort, *port) || !link.writeClose() || !link.applyNetwork())
+    if (!link.writeParam(paramPort, p.port) || !link.writeClose() || !link.applyNetwork())
         return lost();
     r.logLine(kSaveDoneMessage);
     return r;
+}
+
+OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
+{
+    auto checked = CheckWiFiSettings(input);
+    if (auto* refusal = std::get_if<OpResult>(&checked))
+        return std::move(*refusal);
+    return SendWiFiSettings(link, std::get<WiFiSavePlan>(checked));
 }
 
 OpResult ReadWiFiSettings(DeviceLink& link)
