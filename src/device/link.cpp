@@ -136,4 +136,23 @@ bool DeviceLink::writeSequence(std::span<const ParamWrite> writes)
     return writeClose();
 }
 
+WriteOutcome DeviceLink::verifyWrites(std::span<const ParamWrite> writes)
+{
+    for (const ParamWrite& w : writes) {
+        const std::optional<std::int32_t> value = readParam(w.param);
+        if (!value)
+            return WriteOutcome::LinkLost;
+        if (*value != w.value)
+            return WriteOutcome::NotTaken;
+    }
+    return WriteOutcome::Taken;
+}
+
+WriteOutcome DeviceLink::writeSequenceVerified(std::span<const ParamWrite> writes)
+{
+    if (!writeSequence(writes))
+        return WriteOutcome::LinkLost;
+    return verifyWrites(writes);
+}
+
 }  // namespace limer

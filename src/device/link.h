@@ -23,6 +23,13 @@ struct ParamWrite {
     std::int32_t value;
 };
 
+// How a verified write sequence ended.
+enum class WriteOutcome {
+    Taken,     // every value read back equals the value written
+    NotTaken,  // a value read back differs: the instrument kept its own
+    LinkLost,  // an exchange failed
+};
+
 enum class TraceDirection { Sent, Received };
 using TraceSink = std::function<void(TraceDirection, const Report&)>;
 
@@ -67,6 +74,13 @@ public:
     // cmdWriteOpen, one cmdWriteParam per entry, cmdWriteClose; stops at the
     // first failed exchange.
     bool writeSequence(std::span<const ParamWrite> writes);
+    // Reads each parameter back in the order written and compares it with
+    // the value written; stops at the first that differs. An instrument
+    // whose guards do not match ignores the writes and still replies, so
+    // this is the only way to know a write was taken.
+    WriteOutcome verifyWrites(std::span<const ParamWrite> writes);
+    // writeSequence, then verifyWrites.
+    WriteOutcome writeSequenceVerified(std::span<const ParamWrite> writes);
 
 private:
     void drainInput();
@@ -81,5 +95,8 @@ private:
 
 // The message an operation logs when its exchange failed.
 inline constexpr const char* kNoLinkMessage = "ОШИБКА! Нет связи с прибором";
+// The message an operation logs when the instrument kept other values than
+// those written.
+inline constexpr const char* kNotTakenMessage = "ОШИБКА! Прибор не принял записанные значения";
 
 }  // namespace limer

@@ -166,7 +166,7 @@ OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
     OpResult result;
     const std::optional<std::int32_t> raw = link.readParam(entry.field->param);
     if (!raw) {
-        result.logLine(kNoLinkMessage);
+        result.fail(kNoLinkMessage);
         return result;
     }
     result.setText(entry.field->objectName, RawToField(*entry.field, *raw, sep));
@@ -182,11 +182,11 @@ std::variant<ParamWrite, OpResult> CalibrationCheckSingle(SingleOpId op, const s
     try {
         value = FieldToRaw(*entry.field, text, sep);
     } catch (const ConversionError& e) {
-        result.errorBox = e.what();
+        result.refuseWithBox(e.what());
         return result;
     }
     if (!Accepts(value, entry.accepts)) {
-        result.logLine(entry.errorMessage);
+        result.refuse(entry.errorMessage);
         return result;
     }
     return ParamWrite{entry.field->param, value.raw()};
@@ -200,8 +200,8 @@ OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLi
         return std::move(*refusal);
     const ParamWrite& write = std::get<ParamWrite>(checked);
     OpResult result;
-    result.logLine(link.writeSequence({&write, 1}) ? kSingleOps[static_cast<std::size_t>(op)].writeMessage
-                                                   : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified({&write, 1})))
+        result.logLine(kSingleOps[static_cast<std::size_t>(op)].writeMessage);
     return result;
 }
 
@@ -213,7 +213,7 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
         const std::optional<std::int32_t> raw = link.readParam(field.param);
         if (!raw) {
             // The fields read so far stay as read.
-            result.logLine(kNoLinkMessage);
+            result.fail(kNoLinkMessage);
             return result;
         }
         result.setText(field.objectName, RawToField(field, *raw, sep));
@@ -237,7 +237,7 @@ std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
             values.push_back(FieldToRaw(field, it != texts.end() ? it->second : std::string{}, sep));
         }
     } catch (const ConversionError& e) {
-        result.errorBox = e.what();
+        result.refuseWithBox(e.what());
         return result;
     }
 
@@ -245,7 +245,7 @@ std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
     writes.reserve(tables.fields.size());
     for (std::size_t i = 0; i < tables.fields.size(); ++i) {
         if (!Accepts(values[i], tables.checks[i].accepts)) {
-            result.logLine(tables.checks[i].message);
+            result.refuse(tables.checks[i].message);
             return result;
         }
         writes.push_back({tables.fields[i].param, values[i].raw()});
@@ -260,8 +260,8 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
     if (auto* refusal = std::get_if<OpResult>(&checked))
         return std::move(*refusal);
     OpResult result;
-    result.logLine(link.writeSequence(std::get<std::vector<ParamWrite>>(checked)) ? CoeffTables(page).writeAllMessage
-                                                                                   : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified(std::get<std::vector<ParamWrite>>(checked))))
+        result.logLine(CoeffTables(page).writeAllMessage);
     return result;
 }
 

@@ -20,7 +20,7 @@ OpResult GeneralReadNumber(DeviceLink& link)
     OpResult result;
     const std::optional<std::int32_t> number = link.readParam(paramDeviceNumber);
     if (!number) {
-        result.logLine(kNoLinkMessage);
+        result.fail(kNoLinkMessage);
         return result;
     }
     result.setText(kDeviceNumberField, IntToText(*number));
@@ -34,7 +34,7 @@ std::variant<ParamWrite, OpResult> GeneralCheckNumber(const std::string& text)
         return ParamWrite{paramDeviceNumber, TextToInt(text)};
     } catch (const ConversionError& e) {
         OpResult result;
-        result.errorBox = e.what();
+        result.refuseWithBox(e.what());
         return result;
     }
 }
@@ -46,8 +46,8 @@ OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
         return std::move(*refusal);
     const ParamWrite& write = std::get<ParamWrite>(checked);
     OpResult result;
-    result.logLine(link.writeSequence({&write, 1}) ? "Запись номера прибора успешно выполнена"
-                                                   : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified({&write, 1})))
+        result.logLine("Запись номера прибора успешно выполнена");
     return result;
 }
 
@@ -58,8 +58,8 @@ OpResult GeneralInitialise(const FactoryDefaults& defaults, DeviceLink& link)
         writes.push_back({n, defaults.get(n).value()});  // 0..25 all have an entry
 
     OpResult result;
-    result.logLine(link.writeSequence(writes) ? "Инициализация прибора успешно выполнена"
-                                              : kNoLinkMessage);
+    if (result.taken(link.writeSequenceVerified(writes)))
+        result.logLine("Инициализация прибора успешно выполнена");
     return result;
 }
 
@@ -68,11 +68,12 @@ OpResult GeneralReadLogMem(DeviceLink& link)
     OpResult result;
     const std::optional<std::int32_t> count = link.readParam(paramLogMem);
     if (!count) {
-        result.logLine(kNoLinkMessage);
+        result.fail(kNoLinkMessage);
         return result;
     }
     result.logLine("Чтение log mem " + IntToText(*count));
-    if (!link.readParam(paramLogChannels)) result.logLine(kNoLinkMessage);
+    if (!link.readParam(paramLogChannels))
+        result.fail(kNoLinkMessage);
     return result;
 }
 

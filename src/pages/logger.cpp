@@ -97,7 +97,7 @@ std::variant<LogSavePlan, OpResult> CheckLogSettings(const LogPageInput& input, 
     const std::int32_t intervalCode = entry + 2;
     const std::int32_t channels = (input.temperature ? 1 : 0) | (input.humidity ? 2 : 0) | (input.pressure ? 4 : 0);
     if (channels == 0) {
-        r.logLine(kNoChannelMessage);
+        r.refuse(kNoChannelMessage);
         return r;
     }
 
@@ -108,7 +108,7 @@ std::variant<LogSavePlan, OpResult> CheckLogSettings(const LogPageInput& input, 
         rhMin = TextToRaw(input.rhLimitMin, kLevelScale, separator);
         rhMax = TextToRaw(input.rhLimitMax, kLevelScale, separator);
     } catch (const ConversionError& e) {
-        r.errorBox = e.what();
+        r.refuseWithBox(e.what());
         return r;
     }
 
@@ -126,7 +126,7 @@ std::variant<LogSavePlan, OpResult> CheckLogSettings(const LogPageInput& input, 
     else if (rhMin.value > rhMax.value)
         failure = kRHOrderMessage;
     if (failure) {
-        r.logLine(failure);
+        r.refuse(failure);
         return r;
     }
 
@@ -142,11 +142,12 @@ std::variant<LogSavePlan, OpResult> CheckLogSettings(const LogPageInput& input, 
 OpResult SendLogSettings(DeviceLink& link, const LogSavePlan& plan)
 {
     OpResult r;
-    if (!link.setClock(plan.clock) || !link.writeSequence(plan.writes)) {
-        r.logLine(kNoLinkMessage);
+    if (!link.setClock(plan.clock)) {
+        r.fail(kNoLinkMessage);
         return r;
     }
-    r.logLine(kSaveDoneMessage);
+    if (r.taken(link.writeSequenceVerified(plan.writes)))
+        r.logLine(kSaveDoneMessage);
     return r;
 }
 
@@ -163,7 +164,7 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
     LogReadOutcome out;
     OpResult& r = out.result;
     auto lost = [&]() {
-        r.logLine(kNoLinkMessage);
+        r.fail(kNoLinkMessage);
         out.status = kOpComplete;
         return out;
     };
@@ -205,7 +206,7 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
         if (attempt < kLogReadAttempts) {
             out.status = kReadImplausible;
         } else {
-            r.logLine(kReadGaveUpMessage);
+            r.fail(kReadGaveUpMessage);
             out.status = kOpComplete;
         }
         return out;
@@ -221,7 +222,10 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
 OpResult EraseLogMemory(DeviceLink& link)
 {
     OpResult r;
-    r.logLine(link.eraseLog() ? kEraseDoneMessage : kNoLinkMessage);
+    if (link.eraseLog())
+        r.logLine(kEraseDoneMessage);
+    else
+        r.fail(kNoLinkMessage);
     return r;
 }
 

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "device/link.h"
+
 namespace limer::pages {
 
 // Completion code of a deferred read; any other value means "run again".
@@ -28,12 +30,49 @@ struct FieldUpdate {
     friend bool operator==(const FieldUpdate&, const FieldUpdate&) = default;
 };
 
+// How an operation ended, for callers that act on it (the command line's
+// exit status); the window shows only the lines.
+enum class Outcome {
+    Done,     // what the operation set out to do was done
+    Refused,  // the input failed a check or a conversion: nothing was sent
+    Failed,   // the instrument was lost, did not take the values or gave bad ones
+};
+
 struct OpResult {
     std::vector<FieldUpdate> fields;
     std::vector<LogLine> log;
     std::optional<std::string> errorBox;
+    Outcome outcome = Outcome::Done;
 
     void logLine(std::string text) { log.push_back({std::move(text), true}); }
+    // The input's check failed with this line.
+    void refuse(std::string text)
+    {
+        outcome = Outcome::Refused;
+        logLine(std::move(text));
+    }
+    // A conversion failed: the message goes to the error box.
+    void refuseWithBox(std::string message)
+    {
+        outcome = Outcome::Refused;
+        errorBox = std::move(message);
+    }
+    // The instrument failed the operation with this line.
+    void fail(std::string text)
+    {
+        outcome = Outcome::Failed;
+        logLine(std::move(text));
+    }
+    // Logs why a verified write was not taken; true when it was.
+    bool taken(WriteOutcome write)
+    {
+        switch (write) {
+        case WriteOutcome::Taken: return true;
+        case WriteOutcome::NotTaken: fail(kNotTakenMessage); return false;
+        case WriteOutcome::LinkLost: fail(kNoLinkMessage); return false;
+        }
+        return false;
+    }
     void setText(std::string objectName, std::string text)
     {
         fields.push_back({std::move(objectName), FieldValue{std::move(text)}});

@@ -68,7 +68,7 @@ std::variant<WiFiSavePlan, OpResult> CheckWiFiSettings(const WiFiPageInput& inpu
     WiFiSavePlan p;
     p.intervalCode = item + 1;
     auto refuse = [&r](const char* message) {
-        r.logLine(message);
+        r.refuse(message);
         return r;
     };
     auto packName = [](const std::string& text, Block& out) {
@@ -114,30 +114,47 @@ std::variant<WiFiSavePlan, OpResult> CheckWiFiSettings(const WiFiPageInput& inpu
 OpResult SendWiFiSettings(DeviceLink& link, const WiFiSavePlan& p)
 {
     OpResult r;
-
-    auto writeBlock = [&link](std::uint16_t first, const Block& block) {
+    // Everything the sequence writes, in order; each address is logged as
+    // its block has gone out.
+    std::vector<ParamWrite> writes;
+    std::vector<std::pair<std::size_t, std::string>> addressLines;
+    auto addBlock = [&writes](std::uint16_t first, const Block& block) {
         for (std::size_t i = 0; i < block.size(); ++i)
-            if (!link.writeParam(static_cast<std::uint16_t>(first + i), block[i]))
-                return false;
-        return true;
+            writes.push_back({static_cast<std::uint16_t>(first + i), block[i]});
     };
+    writes.push_back({paramWiFiInterval, p.intervalCode});
+    addBlock(paramDeviceName, p.deviceName);
+    addBlock(paramNetName, p.netName);
+    addBlock(paramPassw, p.password);
+    addBlock(paramIPAddr, p.ipAddr);
+    addressLines.emplace_back(writes.size(), p.ipText);
+    addBlock(paramMask, p.mask);
+    addressLines.emplace_back(writes.size(), p.maskText);
+    addBlock(paramGateway, p.gateway);
+    addressLines.emplace_back(writes.size(), p.gatewayText);
+    writes.push_back({paramPort, p.port});
+
     auto lost = [&r]() {
-        r.logLine(kNoLinkMessage);
+        r.fail(kNoLinkMessage);
         return r;
     };
-
-    if (!link.writeOpen() || !link.writeParam(paramWiFiInterval, p.intervalCode)
-        || !writeBlock(paramDeviceName, p.deviceName) || !writeBlock(paramNetName, p.netName)
-        || !writeBlock(paramPassw, p.password) || !writeBlock(paramIPAddr, p.ipAddr))
+    if (!link.writeOpen())
         return lost();
-    r.log.push_back({p.ipText, false});
-    if (!writeBlock(paramMask, p.mask))
+    auto nextLine = addressLines.begin();
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (!link.writeParam(writes[i].param, writes[i].value))
+            return lost();
+        if (nextLine != addressLines.end() && nextLine->first == i + 1) {
+            r.log.push_back({nextLine->second, false});
+            ++nextLine;
+        }
+    }
+    if (!link.writeClose())
         return lost();
-    r.log.push_back({p.maskText, false});
-    if (!writeBlock(paramGateway, p.gateway))
-        return lost();
-    r.log.push_back({p.gatewayText, false});
-    if (!link.writeParam(paramPort, p.port) || !link.writeClose() || !link.applyNetwork())
+    // The network is applied only with the values the instrument took.
+    if (!r.taken(link.verifyWrites(writes)))
+        return r;
+    if (!link.applyNetwork())
         return lost();
     r.logLine(kSaveDoneMessage);
     return r;
@@ -190,7 +207,7 @@ OpResult ReadWiFiSettings(DeviceLink& link)
         return text;
     };
     auto lost = [&r]() {
-        r.logLine(kNoLinkMessage);
+        r.fail(kNoLinkMessage);
         return r;
     };
 
@@ -233,7 +250,7 @@ OpResult ReadWiFiSettings(DeviceLink& link)
     r.setText(kPortEdit, std::to_string(*port));
 
     if (!allGood)
-        r.logLine(kReadBadMessage);
+        r.fail(kReadBadMessage);
     return r;
 }
 

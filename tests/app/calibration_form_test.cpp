@@ -89,7 +89,7 @@ TEST_F(CalibrationForm, EachWriteButtonSendsItsOwnFieldsText)
         instrument_->clearJournal();
         click(c.button);
         const auto sent = instrument_->received();
-        ASSERT_EQ(sent.size(), 3u);
+        ASSERT_EQ(sent.size(), 4u);  // open, write, close, read back
         EXPECT_EQ(sent[1][1], limer::cmdWriteParam);
         EXPECT_EQ(limer::GetU16(sent[1], 2), c.param);
         EXPECT_EQ(static_cast<std::int32_t>(limer::GetU32(sent[1], 4)), c.raw);
@@ -156,7 +156,7 @@ TEST_F(CalibrationForm, HumidityReadAllThenWriteAllTakesTheTextsShown)
     instrument_->clearJournal();
     click(&TFormSetting::ButtonHumiWriteAll);
     EXPECT_EQ(lastMessage(), QStringLiteral("Запись всех коэффициентов для влажности успешно выполнена"));
-    EXPECT_EQ(instrument_->received().size(), 12u);
+    EXPECT_EQ(instrument_->received().size(), 12u + 10u);  // with the read-back
     for (std::uint16_t p = limer::paramHumiCoeffA1; p <= limer::paramHumiOffset; ++p)
         EXPECT_EQ(instrument_->param(p), p == limer::paramHumiCoeffAlfa1 || p == limer::paramHumiCoeffAlfa2 ? 1 : p * 3)
             << p;
@@ -167,7 +167,7 @@ TEST_F(CalibrationForm, InitialiseAndLogMemFromTheGeneralPage)
     form_->EditDeviceNumber->setText(QStringLiteral("55"));
     instrument_->setParam(limer::paramDeviceNumber, 55);
     click(&TFormSetting::ButtonDeviceInit);
-    EXPECT_EQ(instrument_->received().size(), 28u);
+    EXPECT_EQ(instrument_->received().size(), 28u + 26u);  // with the read-back
     EXPECT_EQ(instrument_->param(limer::paramDeviceNumber), 0);
     EXPECT_EQ(form_->EditDeviceNumber->text(), QStringLiteral("55"));
     EXPECT_EQ(lastMessage(), QStringLiteral("Инициализация прибора успешно выполнена"));

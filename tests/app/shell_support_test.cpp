@@ -141,11 +141,12 @@ TEST_F(SettingsInWindow, TheGuardsOfTheSettingsOpenAndCloseEveryWrite)
     form_->ButtonDeviceNumberWrite->click();
     ASSERT_TRUE(form_->waitForIdle());
     const auto sent = instrument->received();
-    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.size(), 4u);  // the sequence and the read-back
     EXPECT_EQ(sent[0][1], limer::cmdWriteOpen);
     EXPECT_EQ(limer::GetU32(sent[0], 2), 0x11223344u);
     EXPECT_EQ(sent[2][1], limer::cmdWriteClose);
     EXPECT_EQ(limer::GetU32(sent[2], 2), 0x55667788u);
+    EXPECT_EQ(sent[3][1], limer::cmdReadParam);
     EXPECT_EQ(instrument->param(limer::paramDeviceNumber), 77);
 }
 

@@ -184,7 +184,7 @@ TEST_F(CalibrationTest, WritesAcceptOrRefuseAtTheirOwnBoundaries)
         if (const auto* single = std::get_if<SingleOpId>(&c.op)) {
             ASSERT_STREQ(SingleOpField(*single).objectName, c.field);
             result = CalibrationSingleWrite(*single, c.text, link, c.sep);
-            if (c.sentRaw) expected = {Open(), Write(ParamOf(*single), *c.sentRaw), Close()};
+            if (c.sentRaw) expected = WithReadBack({Open(), Write(ParamOf(*single), *c.sentRaw), Close()});
         } else {
             const CoeffPage page = std::get<CoeffPage>(c.op);
             auto texts = BaselineTexts(page);
@@ -196,6 +196,7 @@ TEST_F(CalibrationTest, WritesAcceptOrRefuseAtTheirOwnBoundaries)
                 for (const Baseline& b : BaselineOf(page))
                     expected.push_back(Write(b.param, std::string(b.field) == c.field ? *c.sentRaw : b.raw));
                 expected.push_back(Close());
+                expected = WithReadBack(expected);
             }
         }
 
@@ -212,7 +213,7 @@ TEST_F(CalibrationTest, WriteAllCommittedValuesReachTheInstrument)
     texts["EditHumiCoeffB2"] = "-0.5";
     const OpResult result = CalibrationWriteAll(CoeffPage::Humi, texts, link, '.');
     ASSERT_EQ(Lines(result), std::vector<std::string>{"Запись всех коэффициентов для влажности успешно выполнена"});
-    EXPECT_EQ(sent().size(), 12u);
+    EXPECT_EQ(sent().size(), 12u + 10u);  // the sequence, then each value read back
     EXPECT_EQ(inst->param(paramHumiCoeffB2), -5000);
     EXPECT_EQ(inst->param(paramHumiCoeffC1), 1700);
 }
@@ -276,8 +277,8 @@ TEST_F(CalibrationTest, ValuesReadAreWrittenBackUnchanged)
     inst->clearJournal();
     const OpResult write = CalibrationWriteAll(CoeffPage::Temp, texts, link, ',');
     EXPECT_EQ(Lines(write), std::vector<std::string>{"Запись всех коэффициентов для температуры выполнена"});
-    EXPECT_EQ(sent(), (std::vector<Sent>{Open(), Write(10, 5), Write(9, 995), Write(5, 0), Write(6, -10000),
-                                         Write(7, 3050), Write(8, 2), Close()}));
+    EXPECT_EQ(sent(), WithReadBack({Open(), Write(10, 5), Write(9, 995), Write(5, 0), Write(6, -10000),
+                                    Write(7, 3050), Write(8, 2), Close()}));
 }
 
 TEST_F(CalibrationTest, HumidityReadAllFillsInTableOrderAndLogsOnce)

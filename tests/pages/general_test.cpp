@@ -61,7 +61,7 @@ TEST_F(GeneralPageTest, WriteNumberTakesAny32BitIntegerAndNothingElse)
         const OpResult result = GeneralWriteNumber(c.text, link);
         EXPECT_TRUE(result.fields.empty());
         if (c.value) {
-            EXPECT_EQ(sent(), (std::vector<Sent>{Open(), Write(0, *c.value), Close()}));
+            EXPECT_EQ(sent(), WithReadBack({Open(), Write(0, *c.value), Close()}));
             EXPECT_EQ(Lines(result), std::vector<std::string>{"Запись номера прибора успешно выполнена"});
             EXPECT_EQ(inst->param(paramDeviceNumber), *c.value);
         } else {
@@ -86,8 +86,8 @@ TEST_F(GeneralPageTest, InitialiseWritesParametersZeroToTwentyFiveInOneSequence)
     std::vector<Sent> expected{Open()};
     for (int n = 0; n < 26; ++n) expected.push_back(Write(n, values[n]));
     expected.push_back(Close());
-    EXPECT_EQ(sent(), expected);
-    EXPECT_EQ(sent().size(), 28u);
+    EXPECT_EQ(sent(), WithReadBack(expected));
+    EXPECT_EQ(sent().size(), 28u + 26u);
     EXPECT_EQ(Lines(result), std::vector<std::string>{"Инициализация прибора успешно выполнена"});
     EXPECT_TRUE(result.fields.empty());
 

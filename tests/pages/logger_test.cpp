@@ -96,6 +96,8 @@ TEST_F(LoggerPage, SaveSendsClockThenOneWriteSequence)
         {6, 38, 0, 0xE8, 0x03, 0, 0},                      // 1000
         {6, 40, 0, 0x39, 0x65, 0x3D, 0x5B},                // 30.12.22 22:20:57
         {4, 0xFE, 0x52, 0x4D, 0x4C},                       // close guard
+        {5, 28, 0}, {5, 30, 0}, {5, 31, 0}, {5, 35, 0},    // each value read back
+        {5, 36, 0}, {5, 37, 0}, {5, 38, 0}, {5, 40, 0},
     };
     EXPECT_EQ(Requests(*inst), expected);
     EXPECT_EQ(r.log, Stamped({"Запись настроек для регистратора данных успешно выполнена"}));

@@ -56,6 +56,17 @@ inline std::vector<Sent> Decode(const std::vector<Report>& reports)
     return out;
 }
 
+// A write sequence as sent, followed by the read-back of every parameter it
+// wrote, in the order written.
+inline std::vector<Sent> WithReadBack(std::vector<Sent> sequence)
+{
+    const std::vector<Sent> written = sequence;
+    for (const Sent& s : written)
+        if (s.cmd == cmdWriteParam)
+            sequence.push_back(Read(s.param));
+    return sequence;
+}
+
 using Bytes = std::vector<int>;
 
 // Byte 1 and the payload of a request: what the command owns. The bytes after

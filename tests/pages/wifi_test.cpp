@@ -164,6 +164,8 @@ TEST_F(WiFiPage, SavingTheDefaultsSendsThePackedBlocks)
     expected.push_back(text(81, zero));
     expected.push_back({6, 82, 0, 0xB8, 0x22, 0, 0});  // 8888
     expected.push_back({4, 0xFE, 0x52, 0x4D, 0x4C});
+    for (int p = 45; p <= 82; ++p)  // each value read back before the network is applied
+        expected.push_back({5, p, 0});
     expected.push_back({10});
 
     std::vector<Bytes> sent;
