@@ -35,13 +35,6 @@ namespace {
 constexpr int kEraseTickRun = 1;
 constexpr int kEraseTickDone = 3;
 
-QString FoundLine(std::uint16_t series)
-{
-    return QStringLiteral("Обнаружен подключенный прибор ЛИМЕР ") + QString::number(series) + QStringLiteral("-й серии");
-}
-
-const QString kAbsentLine = QStringLiteral("Подключенных приборов ЛИМЕР не обнаружено");
-
 constexpr std::array<const char*, 4> kCriticalLevelEdits = {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin",
                                                             "EditRHLimitMax"};
 
@@ -489,14 +482,14 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
         deviceSeries_ = result.series;
 
     if (result.found && !foundReported_) {
-        LogMessage(FoundLine(deviceSeries_));
+        LogMessage(QString::fromStdString(limer::FoundLine(deviceSeries_)));
         foundReported_ = true;
         absentReported_ = false;
         EnableDeviceControls();
         PageControl->setTabVisible(PageControl->indexOf(TabSheet2), deviceSeries_ >= limer::kWiFiSeries);
     }
     if (!result.found && !absentReported_) {
-        LogMessage(kAbsentLine);
+        LogMessage(QString::fromUtf8(limer::kAbsentMessage));
         absentReported_ = true;
         foundReported_ = false;
         DisableDeviceControls();

@@ -24,12 +24,21 @@ std::optional<std::vector<InstrumentEntry>> ListInstruments(HidTransport& transp
     return out;
 }
 
+std::string OpenFailureReason(const OpenFailure& f)
+{
+    if (f.accessDenied)
+        return "нет доступа к устройству";
+    return f.reason.empty() ? std::string("неизвестная ошибка") : f.reason;
+}
+
 std::string OpenFailureLine(const OpenFailure& f)
 {
-    const std::string head = "Прибор ЛИМЕР подключен, но открыть его не удалось: ";
-    if (f.accessDenied)
-        return head + "нет доступа к устройству";
-    return head + (f.reason.empty() ? std::string("неизвестная ошибка") : f.reason);
+    return "Прибор ЛИМЕР подключен, но открыть его не удалось: " + OpenFailureReason(f);
+}
+
+std::string FoundLine(std::uint16_t series)
+{
+    return "Обнаружен подключенный прибор ЛИМЕР " + std::to_string(series) + "-й серии";
 }
 
 std::vector<std::string> HidLibraryFailureLines(const HidTransport& transport)

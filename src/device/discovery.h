@@ -24,10 +24,16 @@ struct InstrumentEntry {
 bool IsOurProduct(const HidDeviceInfo& device);
 // Our instruments in enumeration order; nullopt when the enumeration failed.
 std::optional<std::vector<InstrumentEntry>> ListInstruments(HidTransport& transport);
+// Why an instrument could not be opened: "нет доступа к устройству" or the
+// system's words.
+std::string OpenFailureReason(const OpenFailure& failure);
 // The line logged when an instrument is present but cannot be opened.
 std::string OpenFailureLine(const OpenFailure& failure);
 // The lines logged when the HID library cannot be used.
 std::vector<std::string> HidLibraryFailureLines(const HidTransport& transport);
+// The lines logged when an instrument is found and when none is present.
+std::string FoundLine(std::uint16_t series);
+inline constexpr const char* kAbsentMessage = "Подключенных приборов ЛИМЕР не обнаружено";
 inline constexpr const char* kEnumerationFailedMessage = "Failed to open handle to HID device set";
 
 struct DiscoveryResult {

@@ -174,7 +174,7 @@ OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
     return result;
 }
 
-std::variant<ParamWrite, OpResult> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep)
+Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep)
 {
     const SingleOpEntry& entry = kSingleOps[static_cast<std::size_t>(op)];
     OpResult result;
@@ -183,11 +183,11 @@ std::variant<ParamWrite, OpResult> CalibrationCheckSingle(SingleOpId op, const s
         value = FieldToRaw(*entry.field, text, sep);
     } catch (const ConversionError& e) {
         result.refuseWithBox(e.what());
-        return result;
+        return Refusal{std::move(result), entry.field->objectName};
     }
     if (!Accepts(value, entry.accepts)) {
         result.refuse(entry.errorMessage);
-        return result;
+        return Refusal{std::move(result), entry.field->objectName};
     }
     return ParamWrite{entry.field->param, value.raw()};
 }
@@ -195,14 +195,12 @@ std::variant<ParamWrite, OpResult> CalibrationCheckSingle(SingleOpId op, const s
 OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
                                 char32_t sep)
 {
-    auto checked = CalibrationCheckSingle(op, text, sep);
-    if (auto* refusal = std::get_if<OpResult>(&checked))
-        return std::move(*refusal);
-    const ParamWrite& write = std::get<ParamWrite>(checked);
-    OpResult result;
-    if (result.taken(link.writeSequenceVerified({&write, 1})))
-        result.logLine(kSingleOps[static_cast<std::size_t>(op)].writeMessage);
-    return result;
+    return CheckThenSend(CalibrationCheckSingle(op, text, sep), [&](const ParamWrite& write) {
+        OpResult result;
+        if (result.taken(link.writeSequenceVerified({&write, 1})))
+            result.logLine(kSingleOps[static_cast<std::size_t>(op)].writeMessage);
+        return result;
+    });
 }
 
 OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
@@ -222,7 +220,7 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
     return result;
 }
 
-std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
+Checked<std::vector<ParamWrite>> CalibrationCheckAll(
     CoeffPage page, const std::map<std::string, std::string>& texts, char32_t sep)
 {
     const CoeffPageTables& tables = CoeffTables(page);
@@ -231,14 +229,14 @@ std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
     // Every conversion comes before the first range test.
     std::vector<RawValue> values;
     values.reserve(tables.fields.size());
-    try {
-        for (const CalField& field : tables.fields) {
-            const auto it = texts.find(field.objectName);
+    for (const CalField& field : tables.fields) {
+        const auto it = texts.find(field.objectName);
+        try {
             values.push_back(FieldToRaw(field, it != texts.end() ? it->second : std::string{}, sep));
+        } catch (const ConversionError& e) {
+            result.refuseWithBox(e.what());
+            return Refusal{std::move(result), field.objectName};
         }
-    } catch (const ConversionError& e) {
-        result.refuseWithBox(e.what());
-        return result;
     }
 
     std::vector<ParamWrite> writes;
@@ -246,7 +244,7 @@ std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
     for (std::size_t i = 0; i < tables.fields.size(); ++i) {
         if (!Accepts(values[i], tables.checks[i].accepts)) {
             result.refuse(tables.checks[i].message);
-            return result;
+            return Refusal{std::move(result), tables.fields[i].objectName};
         }
         writes.push_back({tables.fields[i].param, values[i].raw()});
     }
@@ -256,13 +254,12 @@ std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
 OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
                              DeviceLink& link, char32_t sep)
 {
-    auto checked = CalibrationCheckAll(page, texts, sep);
-    if (auto* refusal = std::get_if<OpResult>(&checked))
-        return std::move(*refusal);
-    OpResult result;
-    if (result.taken(link.writeSequenceVerified(std::get<std::vector<ParamWrite>>(checked))))
-        result.logLine(CoeffTables(page).writeAllMessage);
-    return result;
+    return CheckThenSend(CalibrationCheckAll(page, texts, sep), [&](const std::vector<ParamWrite>& writes) {
+        OpResult result;
+        if (result.taken(link.writeSequenceVerified(writes)))
+            result.logLine(CoeffTables(page).writeAllMessage);
+        return result;
+    });
 }
 
 OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults, char32_t sep)

@@ -8,12 +8,12 @@
 #include <map>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "device/link.h"
 #include "device/params.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -41,7 +41,7 @@ const CalField& SingleOpField(SingleOpId op);
 OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep);
 // The single write's conversion and range test: the write, or the refusal
 // to hand back when nothing may be sent.
-std::variant<ParamWrite, OpResult> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep);
+Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep);
 // Converts, tests the field's own range, writes one parameter and logs.
 OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
                                 char32_t sep);
@@ -50,7 +50,7 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep);
 // texts: objectName -> field text (a missing field counts as empty).
 // All conversions, then all range tests: the writes in table order, or the
 // refusal to hand back when nothing may be sent.
-std::variant<std::vector<ParamWrite>, OpResult> CalibrationCheckAll(
+Checked<std::vector<ParamWrite>> CalibrationCheckAll(
     CoeffPage page, const std::map<std::string, std::string>& texts, char32_t sep);
 // CalibrationCheckAll, then one write sequence.
 OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,

@@ -28,27 +28,25 @@ OpResult GeneralReadNumber(DeviceLink& link)
     return result;
 }
 
-std::variant<ParamWrite, OpResult> GeneralCheckNumber(const std::string& text)
+Checked<ParamWrite> GeneralCheckNumber(const std::string& text)
 {
     try {
         return ParamWrite{paramDeviceNumber, TextToInt(text)};
     } catch (const ConversionError& e) {
         OpResult result;
         result.refuseWithBox(e.what());
-        return result;
+        return Refusal{std::move(result), kDeviceNumberField};
     }
 }
 
 OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
 {
-    auto checked = GeneralCheckNumber(text);
-    if (auto* refusal = std::get_if<OpResult>(&checked))
-        return std::move(*refusal);
-    const ParamWrite& write = std::get<ParamWrite>(checked);
-    OpResult result;
-    if (result.taken(link.writeSequenceVerified({&write, 1})))
-        result.logLine("Запись номера прибора успешно выполнена");
-    return result;
+    return CheckThenSend(GeneralCheckNumber(text), [&link](const ParamWrite& write) {
+        OpResult result;
+        if (result.taken(link.writeSequenceVerified({&write, 1})))
+            result.logLine("Запись номера прибора успешно выполнена");
+        return result;
+    });
 }
 
 OpResult GeneralInitialise(const FactoryDefaults& defaults, DeviceLink& link)

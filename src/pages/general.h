@@ -3,11 +3,11 @@
 #pragma once
 
 #include <string>
-#include <variant>
 
 #include "device/link.h"
 #include "device/params.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -17,7 +17,7 @@ inline constexpr const char* kDeviceNumberField = "EditDeviceNumber";
 OpResult GeneralReadNumber(DeviceLink& link);
 // The number's conversion: the write, or the refusal to hand back when
 // nothing may be sent.
-std::variant<ParamWrite, OpResult> GeneralCheckNumber(const std::string& text);
+Checked<ParamWrite> GeneralCheckNumber(const std::string& text);
 // Writes the field's integer into parameter 0; no range applies.
 OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link);
 // Writes parameters 0..25 with their factory defaults in one write sequence;

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "device/link.h"
 #include "device/params.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -59,11 +59,15 @@ struct LogSavePlan {
 
 // The save's checks in order (channels, conversions, ranges, order): the
 // plan, or the refusal to hand back when nothing may be sent.
-std::variant<LogSavePlan, OpResult> CheckLogSettings(const LogPageInput& input, char32_t separator);
+Checked<LogSavePlan> CheckLogSettings(const LogPageInput& input, char32_t separator);
 // Sets the instrument's clock and writes the logger parameters.
 OpResult SendLogSettings(DeviceLink& link, const LogSavePlan& plan);
 // CheckLogSettings, then SendLogSettings.
 OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t separator);
+
+// True when a clock reply lies within the bounds the firmware's clock can
+// hold and is a calendar date.
+bool ClockPlausible(const ClockRecord& clock);
 
 // Weekday of a date, 1 = Monday .. 7 = Sunday.
 int IsoWeekday(int year, int month, int day);

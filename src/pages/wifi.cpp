@@ -59,7 +59,7 @@ OpResult FillWiFiDefaults(const std::string& defaultNetPassword)
     return r;
 }
 
-std::variant<WiFiSavePlan, OpResult> CheckWiFiSettings(const WiFiPageInput& input)
+Checked<WiFiSavePlan> CheckWiFiSettings(const WiFiPageInput& input)
 {
     OpResult r;
     // The list always has an item chosen; should it not, the first one stands.
@@ -67,9 +67,9 @@ std::variant<WiFiSavePlan, OpResult> CheckWiFiSettings(const WiFiPageInput& inpu
 
     WiFiSavePlan p;
     p.intervalCode = item + 1;
-    auto refuse = [&r](const char* message) {
+    auto refuse = [&r](const char* message, const char* field) {
         r.refuse(message);
-        return r;
+        return Refusal{std::move(r), field};
     };
     auto packName = [](const std::string& text, Block& out) {
         auto block = PackText(text, kNameBlockBytes);
@@ -79,26 +79,26 @@ std::variant<WiFiSavePlan, OpResult> CheckWiFiSettings(const WiFiPageInput& inpu
     };
 
     if (input.netName.empty())
-        return refuse(kNetNameEmpty);
+        return refuse(kNetNameEmpty, kNetNameEdit);
     if (!packName(input.netName, p.netName))
-        return refuse(kNetNameBad);
+        return refuse(kNetNameBad, kNetNameEdit);
     if (input.password.empty())
-        return refuse(kPasswEmpty);
+        return refuse(kPasswEmpty, kPasswEdit);
     if (!packName(input.password, p.password))
-        return refuse(kPasswBad);
+        return refuse(kPasswBad, kPasswEdit);
     if (!CheckAddressText(input.ipAddr))
-        return refuse(kIPAddrBad);
+        return refuse(kIPAddrBad, kIPAddrEdit);
     if (!CheckAddressText(input.mask))
-        return refuse(kMaskBad);
+        return refuse(kMaskBad, kMaskEdit);
     if (!CheckAddressText(input.gateway))
-        return refuse(kGatewayBad);
+        return refuse(kGatewayBad, kGatewayEdit);
     const auto port = PortValue(input.port);
     if (!port)
-        return refuse(kPortBad);
+        return refuse(kPortBad, kPortEdit);
     if (input.deviceName.empty())
-        return refuse(kDeviceNameEmpty);
+        return refuse(kDeviceNameEmpty, kDeviceNameEdit);
     if (!packName(input.deviceName, p.deviceName))
-        return refuse(kDeviceNameBad);
+        return refuse(kDeviceNameBad, kDeviceNameEdit);
 
     // A checked address normalises to at most 15 ASCII characters: it fits.
     p.ipText = NormalizeAddressText(input.ipAddr);
@@ -162,10 +162,8 @@ OpResult SendWiFiSettings(DeviceLink& link, const WiFiSavePlan& p)
 
 OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
 {
-    auto checked = CheckWiFiSettings(input);
-    if (auto* refusal = std::get_if<OpResult>(&checked))
-        return std::move(*refusal);
-    return SendWiFiSettings(link, std::get<WiFiSavePlan>(checked));
+    return CheckThenSend(CheckWiFiSettings(input),
+                         [&link](const WiFiSavePlan& plan) { return SendWiFiSettings(link, plan); });
 }
 
 OpResult ReadWiFiSettings(DeviceLink& link)

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "device/link.h"
 #include "pages/address.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -53,7 +53,7 @@ struct WiFiSavePlan {
 
 // The seven checks in order: the plan, or the refusal to hand back when
 // nothing may be sent.
-std::variant<WiFiSavePlan, OpResult> CheckWiFiSettings(const WiFiPageInput& input);
+Checked<WiFiSavePlan> CheckWiFiSettings(const WiFiPageInput& input);
 // One write sequence and cmdApplyNetwork.
 OpResult SendWiFiSettings(DeviceLink& link, const WiFiSavePlan& plan);
 // CheckWiFiSettings, then SendWiFiSettings.
