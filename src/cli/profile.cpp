@@ -149,8 +149,39 @@ std::string ListTexts(std::span<const pages::IntervalEntry> list)
     return out;
 }
 
+// The literal of a one-line value as it stands in the text, so that a number
+// reaches the page's conversion as the person wrote it ("5E-5", "90.0").
+std::optional<std::string> Literal(std::string_view text, const toml::source_region& region)
+{
+    if (region.begin.line == 0 || region.begin.line != region.end.line || region.end.column <= region.begin.column)
+        return std::nullopt;
+    std::size_t at = 0;
+    for (std::size_t line = 1; line < region.begin.line; ++line) {
+        at = text.find('\n', at);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        ++at;
+    }
+    // Columns count characters; step over UTF-8 sequences.
+    auto advance = [&](std::size_t pos, std::size_t characters) {
+        while (characters > 0 && pos < text.size()) {
+            ++pos;
+            while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+                ++pos;
+            --characters;
+        }
+        return pos;
+    };
+    const std::size_t from = advance(at, region.begin.column - 1);
+    const std::size_t to = advance(from, region.end.column - region.begin.column);
+    std::string literal(text.substr(from, to - from));
+    if (literal.find('_') != std::string::npos)
+        return std::nullopt;  // TOML digit separators: the value says it better
+    return literal;
+}
+
 // The field value for a key's TOML value; throws ProfileError.
-pages::FieldValue Convert(const KeyDef& def, const toml::node& node, const std::string& where)
+pages::FieldValue Convert(const KeyDef& def, const toml::node& node, std::string_view text, const std::string& where)
 {
     auto wrongType = [&](const char* expected) {
         return ProfileError(where + "expected " + expected);
@@ -179,7 +210,7 @@ pages::FieldValue Convert(const KeyDef& def, const toml::node& node, const std::
         if (const auto* i = node.as_integer())
             return pages::FieldValue{std::to_string(i->get())};
         if (const auto* f = node.as_floating_point())
-            return pages::FieldValue{DoubleText(f->get())};
+            return pages::FieldValue{Literal(text, node.source()).value_or(DoubleText(f->get()))};
         if (const auto* s = node.as_string())
             return pages::FieldValue{s->get()};
         throw wrongType("a number");
@@ -295,7 +326,7 @@ Profile ParseProfile(std::string_view text, const std::string& sourceName)
             const KeyDef* def = FindKey(*section, keyName);
             if (!def)
                 throw ProfileError(At(sourceName, line) + "unknown key " + keyName + " in [" + name + "]");
-            fields[def->field] = Convert(*def, value, where);
+            fields[def->field] = Convert(*def, value, text, where);
             profile.lines[def->field] = static_cast<int>(line);
         }
         for (const KeyDef& def : KeyDefs()) {
