@@ -5,11 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-inline const char* const kDefaultSimulatedSerial = "18000001";  // series 24
+#include "device/sim_instrument.h"
 
 struct CommandLine {
     bool simulate = false;
-    QString simulateSerial = QString::fromLatin1(kDefaultSimulatedSerial);
+    QString simulateSerial = QString::fromLatin1(limer::kDefaultSimulatedSerial);
     QString reportTracePath;
     QString eventLogPath;
 };

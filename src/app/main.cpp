@@ -84,7 +84,7 @@ struct Options {
     QCommandLineOption simulate{QStringLiteral("simulate"),
                                 QStringLiteral("Work with a simulated instrument instead of USB; --simulate=SERIAL sets "
                                                "its USB serial number (default %1, series 24).")
-                                    .arg(QString::fromLatin1(kDefaultSimulatedSerial))};
+                                    .arg(QString::fromLatin1(limer::kDefaultSimulatedSerial))};
     QCommandLineOption reportTrace{QStringLiteral("report-trace"),
                                    QStringLiteral("Append every report sent and received to FILE as hex lines (the "
                                                   "network password masked)."),

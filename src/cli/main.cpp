@@ -105,7 +105,7 @@ struct Selection {
 
 // Opens the one instrument the command works on; logs why not otherwise.
 int OpenInstrument(limer::HidTransport& transport, limer::DeviceLink& link, const Selection& selection,
-                   Output& out, std::uint16_t* series)
+                   Output& out, limer::InstrumentEntry* opened)
 {
     const auto list = limer::ListInstruments(transport);
     if (!list) {
@@ -134,8 +134,8 @@ int OpenInstrument(limer::HidTransport& transport, limer::DeviceLink& link, cons
         return cli::kExitNoInstrument;
     }
     link.setHandle(std::move(handle));
-    *series = chosen.front().series;
-    out.message(limer::FoundLine(*series));
+    *opened = chosen.front();
+    out.message(limer::FoundLine(opened->series));
     return cli::kExitDone;
 }
 
@@ -389,9 +389,10 @@ int main(int argc, char* argv[])
         return status;
     }
 
-    std::uint16_t series = 0;
-    if (const int status = OpenInstrument(*transport, link, selection, out, &series))
+    limer::InstrumentEntry instrument;
+    if (const int status = OpenInstrument(*transport, link, selection, out, &instrument))
         return out.finish(status);
+    const std::uint16_t series = instrument.series;
 
     if (read->parsed()) {
         std::set<cli::Section> sections;
@@ -404,12 +405,8 @@ int main(int argc, char* argv[])
         const cli::ReadResult result = cli::ReadInstrument(link, series, sections, out.sink());
         if (result.status != cli::kExitDone)
             return out.finish(result.status);
-        std::string serial = selection.serial;
-        for (const auto& e : limer::ListInstruments(*transport).value_or(std::vector<limer::InstrumentEntry>{}))
-            if (link.hasHandle() && (selection.path.empty() || e.path == selection.path)
-                && (selection.serial.empty() || cli::SerialText(e.serialNumber) == selection.serial))
-                serial = cli::SerialText(e.serialNumber);
-        const std::string text = cli::WriteProfile(result.profile, withPassword, HeaderComment(serial, series));
+        const std::string text = cli::WriteProfile(result.profile, withPassword,
+                                                   HeaderComment(cli::SerialText(instrument.serialNumber), series));
         if (!readOutput.empty()) {
             if (!WriteProfileFile(readOutput, text, withPassword)) {
                 out.message(readOutput + ": cannot be written");

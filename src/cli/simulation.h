@@ -12,10 +12,8 @@
 
 namespace limer::cli {
 
-inline constexpr const char* kDefaultSimulatedSerial = "18000001";  // series 24
-
 struct SimulatedSpec {
-    std::string serial = kDefaultSimulatedSerial;
+    std::string serial = limer::kDefaultSimulatedSerial;
     int unplugAfter = 0;        // > 0: unplugged after this many reports
     bool noAccess = false;      // present but cannot be opened (no access)
     bool ignoreWrites = false;  // its guards differ: it takes no written value
