@@ -1,11 +1,17 @@
 // The program's command line: --simulate[=SERIAL], --report-trace FILE,
-// --event-log FILE, --help, --version.
+// --event-log FILE, --help, --version. Everything here works without a
+// display, so that a wrong command line is answered on the terminal.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include "device/sim_instrument.h"
+
+class QCommandLineParser;
+
+// The status a command line that cannot be used exits with.
+inline constexpr int kCommandLineErrorStatus = 2;
 
 struct CommandLine {
     bool simulate = false;
@@ -17,3 +23,18 @@ struct CommandLine {
 // Takes --simulate and --simulate=SERIAL out of args (a parser cannot take
 // an option whose value is optional) and notes them in line.
 void TakeSimulateOption(QStringList& args, CommandLine& line);
+
+// Parses the whole command line (args[0] is the program) into line. Returns
+// the one line to print when it cannot be used (an unknown option, an
+// argument, a simulated serial whose first two characters are no
+// hexadecimal digits), or an empty string.
+QString ParseCommandLine(QStringList args, CommandLine& line);
+
+// Opens the files the operator asked for, for appending, and closes them
+// again: a file that cannot be kept must stop the program before its window
+// opens, not leave it running without the file. Returns the one line that
+// names the file and the system's reason, or an empty string.
+QString CheckRequestedFiles(const CommandLine& line);
+
+// The usage text of --help (the parser's own).
+void AddCommandLineOptions(QCommandLineParser& parser);

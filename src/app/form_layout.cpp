@@ -19,6 +19,7 @@
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app/form_setting.h"
+#include "app/typing_length.h"
 #include "pages/interval_list.h"
 
 namespace {
@@ -234,9 +235,10 @@ void TFormSetting::buildWiFiPage()
     EditNetName->setMaxLength(32);
     EditPassw->setMaxLength(32);
     EditPassw->setEchoMode(QLineEdit::Password);
-    // Five, not four: every port up to 65535 must show in full when read back,
-    // or a later save would send a cut port.
-    EditPort->setMaxLength(5);
+    // Five characters may be typed, enough for every port up to 65535. A port
+    // read back shows whole whatever its length, so that the save's check
+    // sees, and refuses, what the instrument holds instead of a cut value.
+    new TypingLengthLimit(EditPort, 5);
 
     ButtonWiFiDefault = Button(p, "ButtonWiFiDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
     ButtonWiFiReadAll = Button(p, "ButtonWiFiReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);

@@ -72,11 +72,16 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
         },
         [this, outcome, done = std::move(done)](const pages::OpResult&) {
             if (const auto& clock = outcome->clock) {
-                TimerDateTime->stop();
+                // From now on the pickers show the instrument's clock running,
+                // so that a save after the read does not set it back.
+                const QDateTime instrumentTime(QDate(clock->year, clock->month, clock->day),
+                                               QTime(clock->hour, clock->minute, clock->second));
+                instrumentClockOffsetMs_ = QDateTime::currentDateTime().msecsTo(instrumentTime);
                 const QSignalBlocker blockDate(DatePickerRTC);
                 const QSignalBlocker blockTime(TimePickerRTC);
-                DatePickerRTC->setDate(QDate(clock->year, clock->month, clock->day));
-                TimePickerRTC->setTime(QTime(clock->hour, clock->minute, clock->second));
+                DatePickerRTC->setDate(instrumentTime.date());
+                TimePickerRTC->setTime(instrumentTime.time());
+                TimerDateTime->start();
             }
             done(outcome->status);
         });
@@ -90,8 +95,9 @@ void TFormSetting::EraseLogMemory(std::function<void()> done)
 
 void TFormSetting::TimerDateTimeTimer()
 {
-    // The following's own updates are no change by the operator.
-    const QDateTime now = QDateTime::currentDateTime();
+    // The following's own updates are no change by the operator. Before any
+    // read the pickers follow the computer's clock, after one the instrument's.
+    const QDateTime now = QDateTime::currentDateTime().addMSecs(instrumentClockOffsetMs_);
     const QSignalBlocker blockTime(TimePickerRTC);
     const QSignalBlocker blockDate(DatePickerRTC);
     TimePickerRTC->setTime(now.time());

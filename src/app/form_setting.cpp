@@ -375,6 +375,7 @@ void TFormSetting::runOperation(Operation op, AfterOperation after)
     worker_->execute([this, op = std::move(op), after = std::move(after)](limer::DeviceLink& link,
                                                                           limer::Discovery&) -> DeviceWorker::UiContinuation {
         limer::pages::OpResult result;
+        link.beginOperation();
         try {
             result = op(link);
         } catch (const std::exception& e) {
@@ -579,7 +580,10 @@ void TFormSetting::TimerLoadGIFTimer()
 
 void TFormSetting::completeDeferred()
 {
-    EnableDeviceControls();
+    // Supervision may have seen the instrument go while the operation ran;
+    // then the controls wait for it to find one again.
+    if (foundReported_)
+        EnableDeviceControls();
     PanelLoadGIF->hide();
     TimerLoadGIF->stop();
     busy_ = false;

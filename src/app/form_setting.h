@@ -352,6 +352,7 @@ private:
     int loadGifTag_ = 0;
     int eraseTicks_ = 0;
     int logReadAttempts_ = 0;  // runs of the current data logger read
+    qint64 instrumentClockOffsetMs_ = 0;  // the instrument's clock ahead of ours, as last read
     bool busy_ = false;
     std::uint64_t busyGeneration_ = 0;
     bool centred_ = false;

@@ -4,12 +4,14 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <exception>
 #include <memory>
 
 #include "app/command_line.h"
 #include "app/form_setting.h"
+#include "app/single_instance.h"
 #include "device/hidapi_transport.h"
 #include "device/sim_instrument.h"
 
@@ -80,34 +82,18 @@ void CloseOnSignals(QWidget* window)
 }
 #endif
 
-struct Options {
-    QCommandLineOption simulate{QStringLiteral("simulate"),
-                                QStringLiteral("Work with a simulated instrument instead of USB; --simulate=SERIAL sets "
-                                               "its USB serial number (default %1, series 24).")
-                                    .arg(QString::fromLatin1(limer::kDefaultSimulatedSerial))};
-    QCommandLineOption reportTrace{QStringLiteral("report-trace"),
-                                   QStringLiteral("Append every report sent and received to FILE as hex lines (the "
-                                                  "network password masked)."),
-                                   QStringLiteral("FILE")};
-    QCommandLineOption eventLog{QStringLiteral("event-log"), QStringLiteral("Append every event-log line to FILE (UTF-8)."),
-                                QStringLiteral("FILE")};
-};
-
-void SetUpParser(QCommandLineParser& parser, const Options& o)
-{
-    parser.setApplicationDescription(QStringLiteral("Configurator of ЛИМЕР USB data loggers."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption(o.simulate);
-    parser.addOption(o.reportTrace);
-    parser.addOption(o.eventLog);
-}
-
 void SetApplicationNames()
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganization));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
     QCoreApplication::setApplicationVersion(QStringLiteral(LIMER_VERSION));
+}
+
+// A command line the program cannot work with: one line, status 2.
+int Refuse(const QString& message)
+{
+    std::fprintf(stderr, "limer-config: %s\n", qUtf8Printable(message));
+    return kCommandLineErrorStatus;
 }
 
 // --help and --version answer on the terminal and need no display.
@@ -128,32 +114,43 @@ int main(int argc, char* argv[])
     if (AsksOnlyForText(argc, argv)) {
         QCoreApplication app(argc, argv);
         SetApplicationNames();
-        Options o;
         QCommandLineParser parser;
-        SetUpParser(parser, o);
+        AddCommandLineOptions(parser);
         parser.process(app);  // prints and exits
         return 0;
     }
+
+    // The command line and the files it names are judged before anything
+    // needs a display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    CommandLine line;
+    if (const QString error = ParseCommandLine(args, line); !error.isEmpty())
+        return Refuse(error);
+    if (const QString error = CheckRequestedFiles(line); !error.isEmpty())
+        return Refuse(error);
+
     try {
         Application app(argc, argv);
         SetApplicationNames();
 
-        CommandLine line;
-        QStringList args = QCoreApplication::arguments();
-        TakeSimulateOption(args, line);
-
-        Options o;
-        QCommandLineParser parser;
-        SetUpParser(parser, o);
-        parser.process(args);
-        line.reportTracePath = parser.value(o.reportTrace);
-        line.eventLogPath = parser.value(o.eventLog);
+        // Two copies on the USB devices would interleave their reports on one
+        // instrument; a simulated instrument is each copy's own.
+        SingleInstance instance(SingleInstanceDirectory());
+        if (!line.simulate && !instance.claim())
+            return 0;
 
         FormOptions options;
         options.transport = MakeTransport(line);
         options.eventLogPath = line.eventLogPath;
         options.reportTracePath = line.reportTracePath;
         TFormSetting form(std::move(options));
+        QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
+            form.showNormal();
+            form.raise();
+            form.activateWindow();
+        });
 #if defined(Q_OS_UNIX)
         CloseOnSignals(&form);
 #endif

@@ -90,6 +90,7 @@ DiscoveryResult Discovery::FindDevice()
                 continue;
             }
             link_.setHandle(std::move(handle));
+            link_.setReopener([this, path = d.path] { return transport_.open(path, nullptr); });
             openPath_ = d.path;
         }
         if (d.serialNumber)

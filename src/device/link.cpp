@@ -1,5 +1,7 @@
 #include "device/link.h"
 
+#include <utility>
+
 namespace limer {
 
 namespace {
@@ -20,6 +22,7 @@ void DeviceLink::setHandle(std::unique_ptr<HidHandle> handle)
 void DeviceLink::closeHandle()
 {
     handle_.reset();
+    reopener_ = nullptr;
     handleFailed_ = false;
 }
 
@@ -48,6 +51,15 @@ bool DeviceLink::ExchangeReport(int timeoutMs)
     // A reply that came too late for an earlier exchange must not be taken
     // as the reply to this one.
     drainInput();
+    const bool mayReopen = std::exchange(reopenAllowed_, false);
+    if (handleFailed_ && mayReopen && reopener_) {
+        std::unique_ptr<HidHandle> fresh = reopener_();
+        if (!fresh)
+            return false;
+        handle_ = std::move(fresh);
+        handleFailed_ = false;
+        drainInput();
+    }
 
     reportBuffer_[0] = 0;
     if (trace_)
@@ -62,11 +74,12 @@ bool DeviceLink::ExchangeReport(int timeoutMs)
     // hidapi hands back the input report without its report ID.
     Report reply = reportBuffer_;
     const int got = handle_->read(std::span<std::uint8_t>(reply.data() + 1, kReportSize - 1), timeoutMs);
-    if (got <= 0) {
-        if (got < 0)
-            handleFailed_ = true;
+    if (got < 0)
+        handleFailed_ = true;
+    // A short reply would leave bytes of our own request where the reply's
+    // should be: it is no reply.
+    if (got != static_cast<int>(kReportSize) - 1)
         return false;
-    }
     reply[0] = 0;
     reportBuffer_ = reply;
     if (trace_)

@@ -40,6 +40,11 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& out)
         if ((b(i + k) & 0xC0) != 0x80) return false;
         out = (out << 6) | (b(i + k) & 0x3F);
     }
+    // One character has one encoding: an overlong form, a surrogate or a
+    // value past U+10FFFF is malformed, not another character.
+    constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (out < kLeast[len] || (out >= 0xD800 && out <= 0xDFFF) || out > 0x10FFFF)
+        return false;
     i += len;
     return true;
 }
@@ -104,6 +109,13 @@ std::optional<std::vector<std::int32_t>> PackText(std::string_view utf8, std::si
     const std::optional<std::string> bytes = Utf8ToCp1251(utf8);
     if (!bytes || bytes->size() > blockBytes)
         return std::nullopt;
+    // A zero byte would end the text early and other control characters
+    // have no place in a name the instrument shows.
+    for (const char ch : *bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7F)
+            return std::nullopt;
+    }
     std::vector<std::int32_t> values(blockBytes / 4, 0);
     for (std::size_t i = 0; i < bytes->size(); ++i) {
         const auto b = static_cast<std::uint32_t>(static_cast<unsigned char>((*bytes)[i]));

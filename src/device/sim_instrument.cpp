@@ -301,6 +301,12 @@ Report SimInstrument::process(const Report& request)
     return reply;
 }
 
+void SimInstrument::setShortReplies(int bytes)
+{
+    std::lock_guard lock(mutex_);
+    shortReplyBytes_ = bytes;
+}
+
 int SimInstrument::handleWrite(std::span<const std::uint8_t> data)
 {
     if (options_.latency.count() > 0)
@@ -347,7 +353,9 @@ int SimInstrument::handleRead(std::span<std::uint8_t> data, int timeoutMs)
     const Report reply = inputQueue_.front();
     inputQueue_.erase(inputQueue_.begin());
     journal_.push_back({JournalEntry::Kind::Sent, reply});
-    const std::size_t n = std::min(data.size(), kReportSize - 1);
+    std::size_t n = std::min(data.size(), kReportSize - 1);
+    if (shortReplyBytes_ > 0)
+        n = std::min(n, static_cast<std::size_t>(shortReplyBytes_));
     std::copy(reply.begin() + 1, reply.begin() + 1 + static_cast<std::ptrdiff_t>(n), data.begin());
     return static_cast<int>(n);
 }

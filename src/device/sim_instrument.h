@@ -71,6 +71,7 @@ public:
     void answerLateOnce();                // next reply comes after its read timed out
     void setGarbageReplies(bool garbage); // replies of random bytes
     void setShortWrites(bool shortWrites);  // writes send fewer than 10 bytes
+    void setShortReplies(int bytes);      // replies carry only this many bytes (0: whole)
     void setReplyQueue(std::vector<Report> pending);  // input waiting before any request
 
     // The journal of every report received and every reply sent, in order.
@@ -102,6 +103,7 @@ private:
     std::optional<Report> lateReply_;
     bool garbage_ = false;
     bool shortWrites_ = false;
+    int shortReplyBytes_ = 0;
     std::uint32_t garbageSeed_ = 12345;
     std::vector<Report> inputQueue_;
     std::vector<JournalEntry> journal_;

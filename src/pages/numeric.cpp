@@ -33,6 +33,26 @@ std::string Utf8(char32_t c)
     return s;
 }
 
+// The text as a message quotes it: a control character stands as its
+// visible picture (U+2400 onwards), so that a NUL cannot cut the message
+// short and nothing unseen hides in it.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20)
+            out += Utf8(0x2400 + c);
+        else if (c == 0x7F)
+            out += Utf8(0x2421);
+        else
+            out += ch;
+    }
+    return out + "'";
+}
+
+std::string NotAnInteger(const std::string& text) { return Quoted(text) + " is not a valid integer value"; }
+
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -159,7 +179,7 @@ RawValue TextToRaw(const std::string& text, int k, char32_t separator)
 {
     DecimalText number;
     if (!ParseDecimal(text, Utf8(separator), number))
-        throw ConversionError("'" + text + "' is not a valid floating point value");
+        throw ConversionError(Quoted(text) + " is not a valid floating point value");
 
     // Drop leading zeros so the decimal magnitude can be judged before the
     // text goes to the parser; it never sees a result out of its range.
@@ -180,7 +200,7 @@ RawValue TextToRaw(const std::string& text, int k, char32_t separator)
     long double value = 0.0L;
     const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
     if (ec != std::errc() || end != normal.data() + normal.size())
-        throw ConversionError("'" + text + "' is not a valid floating point value");
+        throw ConversionError(Quoted(text) + " is not a valid floating point value");
 
     const long double scaled = RoundHalfEven(value * PowerOfTen(k));
     const long double limit = static_cast<long double>(std::numeric_limits<std::int32_t>::max());
@@ -240,28 +260,27 @@ std::string RawToText(std::int32_t raw, int k, char32_t separator)
 
 std::int32_t TextToInt(const std::string& text)
 {
-    // Leading blanks are skipped as the framework does; trailing ones are not.
+    // An optional sign and decimal digits, nothing else: what is checked is
+    // what the operator sees.
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     if (i == text.size())
-        throw ConversionError("'" + text + "' is not a valid integer value");
+        throw ConversionError(NotAnInteger(text));
 
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
         if (!IsDigit(text[i]))
-            throw ConversionError("'" + text + "' is not a valid integer value");
+            throw ConversionError(NotAnInteger(text));
         value = value * 10 + (text[i] - '0');
         if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
-            throw ConversionError("'" + text + "' is not a valid integer value");
+            throw ConversionError(NotAnInteger(text));
     }
     if (negative)
         value = -value;
     if (value > std::numeric_limits<std::int32_t>::max())
-        throw ConversionError("'" + text + "' is not a valid integer value");
+        throw ConversionError(NotAnInteger(text));
     return static_cast<std::int32_t>(value);
 }
 

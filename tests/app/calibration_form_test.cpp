@@ -132,6 +132,16 @@ TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyIts
     EXPECT_TRUE(instrument_->received().empty());
 }
 
+// A NUL that came in with a paste shows as a picture; the box shows the
+// whole message instead of stopping at it.
+TEST_F(CalibrationForm, TheErrorBoxShowsAControlCharacterAndTheWholeMessage)
+{
+    form_->EditDeviceNumber->setText(QStringLiteral("5") + QChar(u'\0'));
+    click(&TFormSetting::ButtonDeviceNumberWrite);
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("'5\u2400' is not a valid integer value")});
+    EXPECT_TRUE(instrument_->received().empty());
+}
+
 TEST_F(CalibrationForm, WriteAllWithATextThatIsNoNumberShowsTheErrorAndSendsNothing)
 {
     form_->EditTempOffset->setText(QStringLiteral("25"));  // out of range, tested after conversions

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +68,7 @@ TEST_F(LoggerForm, ClockFollowingStopsOnAClickOnThePicker)
     EXPECT_FALSE(form_->TimerDateTime->isActive());
 }
 
-TEST_F(LoggerForm, CompletedReadSetsThePickersAndStopsTheFollowing)
+TEST_F(LoggerForm, CompletedReadSetsThePickersAndFollowsTheInstrumentsClock)
 {
     instrument_->setClockReply(limer::ClockRecord{56, 34, 12, 7, 31, 12, 99});
     instrument_->setParam(limer::paramLogInterval, 12);
@@ -75,11 +76,49 @@ TEST_F(LoggerForm, CompletedReadSetsThePickersAndStopsTheFollowing)
     EXPECT_TRUE(form_->busy());
     busyTick();
     EXPECT_FALSE(form_->busy());
-    EXPECT_FALSE(form_->TimerDateTime->isActive());
+    EXPECT_TRUE(form_->TimerDateTime->isActive());
     EXPECT_EQ(form_->DatePickerRTC->date(), QDate(2099, 12, 31));
     EXPECT_EQ(form_->TimePickerRTC->time(), QTime(12, 34, 56));
     EXPECT_EQ(form_->ComboBoxLogInterval->currentText(), QStringLiteral("24 часа"));
     EXPECT_EQ(messages().last(), kReadDone);
+
+    // The next tick moves the instrument's clock on, across the new year.
+    QTest::qWait(1100);
+    form_->TimerDateTimeTimer();
+    const QDateTime shown(form_->DatePickerRTC->date(), form_->TimePickerRTC->time());
+    const qint64 elapsed = QDateTime(QDate(2099, 12, 31), QTime(12, 34, 56)).secsTo(shown);
+    EXPECT_GE(elapsed, 1);
+    EXPECT_LE(elapsed, 3);
+
+    // An operator's change still stops the following for good.
+    form_->TimePickerRTC->setTime(QTime(1, 2, 3));
+    EXPECT_FALSE(form_->TimerDateTime->isActive());
+}
+
+// Read, then save: the instrument's clock stays where it was instead of
+// going back to the moment of the read.
+TEST_F(LoggerForm, ReadThenSaveKeepsTheInstrumentsClock)
+{
+    const QDateTime behind = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    instrument_->setClockReply(limer::ClockRecord{
+        static_cast<std::uint8_t>(behind.time().second()), static_cast<std::uint8_t>(behind.time().minute()),
+        static_cast<std::uint8_t>(behind.time().hour()), static_cast<std::uint8_t>(behind.date().dayOfWeek()),
+        static_cast<std::uint8_t>(behind.date().day()), static_cast<std::uint8_t>(behind.date().month()),
+        static_cast<std::uint8_t>(behind.date().year() % 100)});
+    form_->ButtonLogReadAll->click();
+    busyTick();
+    ASSERT_EQ(messages().last(), kReadDone);
+    form_->TimerDateTimeTimer();
+    instrument_->clearJournal();
+    form_->ButtonLogWriteAll->click();
+    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_EQ(messages().last(), QStringLiteral("Запись настроек для регистратора данных успешно выполнена"));
+
+    const limer::ClockRecord sent = limer::ReplyClock(instrument_->received().front());
+    const QDateTime set(QDate(2000 + sent.year, sent.month, sent.day), QTime(sent.hour, sent.minute, sent.second));
+    const qint64 drift = set.secsTo(QDateTime::currentDateTime().addSecs(-3 * 3600));
+    EXPECT_GE(drift, -1);
+    EXPECT_LE(drift, 2);
 }
 
 TEST_F(LoggerForm, ImplausibleReadIsRepeatedAtMostThreeTimesPerClick)

@@ -104,6 +104,18 @@ TEST_F(ShellOperations, AButtonHandlerThatThrowsIsReportedAndTheWindowGoesOn)
     EXPECT_TRUE(form_->Timer1->isActive());
 }
 
+TEST_F(ShellOperations, AnInstrumentPluggedBackBetweenTwoTicksServesTheNextOperation)
+{
+    startWindow(U"18000001");
+    tick();
+    unplug();
+    plug(U"18000001")->setParam(limer::paramDeviceNumber, 4321);  // same path, new handle needed
+    control<QPushButton>("ButtonDeviceNumberRead")->click();
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_EQ(messages().last(), QStringLiteral("Чтение номера прибора успешно выполнено"));
+    EXPECT_EQ(control<QLineEdit>("EditDeviceNumber")->text(), QStringLiteral("4321"));
+}
+
 TEST_F(ShellOperations, ADiscoveryTickWaitsForTheRunningOperation)
 {
     startWindow(U"18000001");
@@ -393,6 +405,31 @@ TEST_F(ShellBusy, EachDeferredOperationThatLosesTheInstrumentEndsWithOneErrorLin
         if (!c.notLogged.isEmpty()) {
             EXPECT_FALSE(messages().contains(c.notLogged));
         }
+        form_.reset();
+    }
+}
+
+TEST_F(ShellBusy, ADeferredOperationThatEndsWithNoInstrumentLeavesTheControlsOff)
+{
+    for (const auto& [button, ticks] : {std::pair{"ButtonLogReadAll", 1}, std::pair{"ButtonWiFiReadAll", 1},
+                                        std::pair{"ButtonLogMemErase", 3}}) {
+        SCOPED_TRACE(button);
+        startWindow(U"18000001");
+        form_->show();
+        tick();
+        control<QPushButton>(button)->click();
+        unplug();
+        tick();  // supervision sees it go while the operation waits
+        for (int i = 0; i < ticks; ++i)
+            TimerTick();
+        EXPECT_FALSE(form_->busy());
+        EXPECT_EQ(enabledDeviceControls(), 0);
+        tick();
+        EXPECT_EQ(enabledDeviceControls(), 0) << "nothing found, nothing enabled";
+
+        plug(U"18000001");
+        tick();
+        EXPECT_EQ(enabledDeviceControls(), 66);
         form_.reset();
     }
 }

@@ -199,7 +199,7 @@ TEST_F(ShellWindow, FieldsHaveTheirKindsAndLimits)
     EXPECT_EQ(control<QLineEdit>("EditPassw")->echoMode(), QLineEdit::Password);
     for (const char* name : {"EditDeviceName", "EditNetName", "EditPassw"})
         EXPECT_EQ(control<QLineEdit>(name)->maxLength(), 32) << name;
-    EXPECT_EQ(control<QLineEdit>("EditPort")->maxLength(), 5);  // every port up to 65535 shows in full
+    // EditPort limits typing only: WiFiForm.TheFiveCharacterLimitHoldsForTypingOnly
     for (const char* name : {"MaskEditIPAddr", "MaskEditMask", "MaskEditGateway"})
         EXPECT_NE(control<AddressEdit>(name), nullptr) << name;
     EXPECT_EQ(control<QTimeEdit>("TimePickerRTC")->displayFormat(), QStringLiteral("HH:mm:ss"));

@@ -153,4 +153,51 @@ TEST_F(WiFiForm, HighestPortReadBackShowsInFullAndIsSavedUnchanged)
     EXPECT_EQ(instrument_->param(limer::paramPort), 65535);
 }
 
+// A port read back shows whole, however long: the save's check then refuses
+// an out-of-range one instead of sending a cut value. The five-character
+// limit holds for typing only.
+TEST_F(WiFiForm, APortReadBackShowsWholeAndAnOutOfRangeOneIsRefused)
+{
+    for (const std::int32_t port : {100000, -12345, 65536}) {
+        SCOPED_TRACE(port);
+        instrument_->setParam(limer::paramPort, port);
+        form_->ButtonWiFiReadAll->click();
+        for (int i = 0; i < 4 && form_->busy(); ++i) {  // out of range: read again, then shown as read
+            form_->TimerLoadGIFTimer();
+            ASSERT_TRUE(form_->waitForIdle());
+        }
+        ASSERT_FALSE(form_->busy());
+        EXPECT_EQ(form_->EditPort->text(), QString::number(port));
+
+        instrument_->clearJournal();
+        form_->ButtonWiFiWriteAll->click();
+        ASSERT_TRUE(form_->waitForIdle());
+        EXPECT_EQ(messages().last(), QStringLiteral("ОШИБКА! Порт задан не корректно!"));
+        EXPECT_TRUE(instrument_->received().empty());
+    }
+}
+
+TEST_F(WiFiForm, TheFiveCharacterLimitHoldsForTypingOnly)
+{
+    QLineEdit* port = form_->EditPort;
+    port->setText(QStringLiteral("100000"));  // as a read puts it
+    port->setFocus();
+    port->end(false);
+    QTest::keyClick(port, Qt::Key_7, Qt::NoModifier);
+    EXPECT_EQ(port->text(), QStringLiteral("100000")) << "typing makes it no longer";
+    QTest::keyClick(port, Qt::Key_Backspace);
+    EXPECT_EQ(port->text(), QStringLiteral("10000")) << "erasing works on a long text";
+    QTest::keyClick(port, Qt::Key_Backspace);
+    QTest::keyClicks(port, QStringLiteral("12"));
+    EXPECT_EQ(port->text(), QStringLiteral("10001"));
+
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("1234567"));
+    EXPECT_EQ(port->text(), QStringLiteral("12345"));
+    port->clear();
+    QApplication::clipboard()->setText(QStringLiteral("987654"));
+    QTest::keyClick(port, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(port->text().size() <= 5) << port->text().toStdString();
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/discovery.h"
+#include "device/params.h"
 #include "device/sim_instrument.h"
 
 namespace limer {
@@ -73,6 +74,54 @@ TEST_F(DiscoveryFixture, HandleThatFailedIsReopened)
     ASSERT_TRUE(discovery.FindDevice().found);
     EXPECT_EQ(transport.openCount(), 2);
     EXPECT_TRUE(link.readParam(0));
+}
+
+// Unplugged and plugged back between two ticks: the handle held is dead.
+// The operation that finds it so before its first report opens the path
+// once more; one that loses it later does not.
+TEST_F(DiscoveryFixture, AHandleFoundDeadAtTheStartOfAnOperationIsReopenedOnce)
+{
+    struct Case {
+        const char* name;
+        int readsBeforeReplug;  // reports of the operation before the instrument is replaced
+        bool replugged;         // false: nothing comes back at the path
+        bool secondReadWorks;
+    };
+    const Case cases[] = {
+        {"replugged before the operation", 0, true, true},
+        {"replugged in the middle of it", 1, true, false},
+        {"gone for good", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimTransport bus;
+        DeviceLink link;
+        Discovery found{bus, link};
+        ASSERT_TRUE(found.LoadHidLibrary().empty());
+        auto old = Instrument(U"18");
+        bus.add(old, "a");
+        ASSERT_TRUE(found.FindDevice().found);
+
+        link.beginOperation();
+        for (int i = 0; i < c.readsBeforeReplug; ++i)
+            ASSERT_TRUE(link.readParam(0));
+        old->unplug();
+        bus.remove("a");
+        auto fresh = Instrument(U"18");
+        if (c.replugged)
+            bus.add(fresh, "a");
+
+        fresh->setParam(paramDeviceNumber, 77);
+        const auto value = link.readParam(paramDeviceNumber);
+        EXPECT_EQ(value.has_value(), c.secondReadWorks);
+        if (c.secondReadWorks) {
+            EXPECT_EQ(*value, 77);
+            EXPECT_EQ(fresh->received().size(), 1u);
+        } else {
+            EXPECT_TRUE(fresh->received().empty());
+        }
+        EXPECT_EQ(bus.openCount(), c.replugged && c.readsBeforeReplug == 0 ? 2 : 1);
+    }
 }
 
 TEST_F(DiscoveryFixture, SeriesKeptWhenSerialUnreadable)

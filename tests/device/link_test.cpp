@@ -160,7 +160,7 @@ TEST_F(LinkFixture, ReadParamLeavesUnusedBytesOfTheLastReply)
 // report ID in byte 0, reads hand back the 9 bytes after it.
 class ScriptedHandle : public HidHandle {
 public:
-    enum class Mode { Answer, Silent, WriteFails, ShortWrite, ReadFails };
+    enum class Mode { Answer, Silent, WriteFails, ShortWrite, ReadFails, ShortReply };
 
     explicit ScriptedHandle(std::vector<std::string>& calls) : calls_(calls) {}
 
@@ -178,6 +178,8 @@ public:
             return static_cast<int>(data.size()) - 1;
         if (mode == Mode::Answer)
             input.push_back({data[1], 0x10, 0x27, 0x00, 0x00, 0xA6, 0xA7, 0xA8, 0xA9});
+        if (mode == Mode::ShortReply)
+            input.push_back({data[1], 0x10, 0x27});
         return static_cast<int>(data.size());
     }
     int read(std::span<std::uint8_t> data, int timeoutMs) override
@@ -261,6 +263,7 @@ TEST_F(ScriptedLink, EveryWayAnExchangeFailsLeavesTheRequestAndNoValue)
         {"short write", ScriptedHandle::Mode::ShortWrite, false},
         {"read fails", ScriptedHandle::Mode::ReadFails, true},
         {"no reply in time", ScriptedHandle::Mode::Silent, false},
+        {"reply shorter than a report", ScriptedHandle::Mode::ShortReply, false},
     };
     for (const Case& c : cases) {
         auto h = std::make_unique<ScriptedHandle>(calls);

@@ -53,6 +53,34 @@ TEST(PackedText, RefusesWhatDoesNotFit)
     EXPECT_FALSE(PackText("日本", kNameBlockBytes));              // no Windows-1251 byte
 }
 
+TEST(PackedText, RefusesControlCharacters)
+{
+    for (const std::string& text : {std::string("\0", 1), std::string("ab\0c", 4), std::string("a\tb"),
+                                   std::string("\x1f"), std::string("x\x7f")})
+        EXPECT_FALSE(PackText(text, kNameBlockBytes)) << text.size();
+    EXPECT_TRUE(PackText(" ~\xc2\xa0", kNameBlockBytes));  // blank, tilde and no-break space are characters
+}
+
+// Malformed UTF-8 is refused, never read as some other character.
+TEST(PackedText, RefusesMalformedUtf8)
+{
+    const char* cases[] = {
+        "\xC0\xB6",              // overlong '6'
+        "\xC1\xBF",              // overlong DEL
+        "\xE0\x80\xAF",          // overlong '/'
+        "\xF0\x80\x80\xAF",      // overlong '/'
+        "\xED\xA0\x80",          // a surrogate
+        "\xF4\x90\x80\x80",      // past U+10FFFF
+        "\xD0",                  // cut short
+        "\x80",                  // a lone continuation byte
+    };
+    for (const char* text : cases) {
+        EXPECT_FALSE(Utf8ToCp1251(text)) << text;
+        EXPECT_FALSE(PackText(text, kNameBlockBytes));
+    }
+    EXPECT_EQ(Utf8ToCp1251("\xD0\x81"), std::string("\xA8"));  // Ё, the shortest form, still passes
+}
+
 TEST(PackedText, CountsBytesOfTheCodePageNotOfUtf8)
 {
     // 32 Cyrillic letters are 64 bytes of UTF-8 but 32 bytes of Windows-1251.

@@ -409,6 +409,22 @@ TEST_F(CalibrationTest, SingleOperationsWithoutAnInstrumentFillNothing)
     EXPECT_EQ(Lines(write), std::vector<std::string>{kNoLink});
 }
 
+// A reply of fewer bytes than a report would leave our request's bytes in
+// the value: it is a lost link, and no value is shown.
+TEST_F(CalibrationTest, AShortReplyIsNoReply)
+{
+    inst->setParam(paramTempOffset, 123450);
+    inst->setShortReplies(3);
+    const OpResult result = CalibrationSingleRead(SingleOpId::TempOffset, link, '.');
+    EXPECT_TRUE(result.fields.empty());
+    EXPECT_EQ(Lines(result), std::vector<std::string>{kNoLink});
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+
+    inst->setShortReplies(0);
+    const OpResult whole = CalibrationSingleRead(SingleOpId::TempOffset, link, '.');
+    EXPECT_EQ(Texts(whole), (std::vector<std::pair<std::string, std::string>>{{"EditTempOffset", "1.2345"}}));
+}
+
 TEST_F(CalibrationTest, NoReplyEndsAReadAllAtItsFirstRead)
 {
     inst->setAnswering(false);

@@ -175,11 +175,12 @@ TEST(NumericTextToRaw, RejectsWhatIsNoNumber)
         {"", U'.'},     {" ", U'.'},     {"-", U'.'},     {"+", U'.'},    {".", U'.'},
         {",", U','},    {"-.", U'.'},    {"1-2", U'.'},   {"12-", U'.'},  {"--1", U'.'},
         {"+-1", U'.'},  {"1,5", U'.'},   {"1.5", U','},   {"1.2.3", U'.'}, {"1 2", U'.'},
-        {"\t1", U'.'},  {"1e", U'.'},    {"1e+", U'.'},   {"e5", U'.'},   {"E-5", U'.'},
+        {"1e", U'.'},    {"1e+", U'.'},   {"e5", U'.'},   {"E-5", U'.'},
         {"0x10", U'.'}, {"$10", U'.'},   {"inf", U'.'},   {"nan", U'.'},  {"1.5", kArabicSeparator},
         {"1 000", U'.'}, {"١٢", U'.'},
     };
-    // The message quotes the text as typed, an empty one as ''.
+    // The message quotes the text as typed, an empty one as ''; control
+    // characters are shown as pictures (NumericConversionMessage).
     for (const auto& [text, separator] : cases) {
         try {
             TextToRaw(text, 1, separator);
@@ -268,7 +269,7 @@ TEST(NumericTextToInt, DecimalWithinThirtyTwoBits)
 {
     const std::vector<std::pair<std::string, std::int32_t>> cases = {
         {"0", 0},          {"123", 123},           {"-45", -45},
-        {"+7", 7},         {"007", 7},             {"  12", 12},  // leading blanks skipped
+        {"+7", 7},         {"007", 7},
         {"2147483647", kMax}, {"-2147483648", kMin},
     };
     for (const auto& [text, expected] : cases)
@@ -278,8 +279,8 @@ TEST(NumericTextToInt, DecimalWithinThirtyTwoBits)
 TEST(NumericTextToInt, RejectsEverythingElse)
 {
     const std::vector<std::string> cases = {
-        "", " ", "-", "+", "12 ",  // trailing blanks are not skipped
-        "1.0", "1,0", "1e3", "$10", "0x10", "x10", "1-2", "--1", "+-1", "\t1", "2147483648", "-2147483649",
+        "", " ", "-", "+", "12 ", " 5", "  12", "- 5",  // blanks are no part of a whole number
+        "1.0", "1,0", "1e3", "$10", "0x10", "x10", "1-2", "--1", "+-1", "2147483648", "-2147483649",
         "99999999999999999999", "١",
     };
     for (const auto& text : cases) {
@@ -288,6 +289,36 @@ TEST(NumericTextToInt, RejectsEverythingElse)
             ADD_FAILURE() << "'" << text << "' converted";
         } catch (const ConversionError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid integer value");
+        }
+    }
+}
+
+// A control character in the text is refused, and the message shows it as
+// its visible picture: a NUL must not cut the message short.
+TEST(NumericConversionMessage, ShowsControlCharactersVisibly)
+{
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {std::string("5\0", 2), "5\u2400"},
+        {"\t1", "\u24091"},
+        {std::string("1\x7f", 2), "1\u2421"},
+        {"\x1b[2J", "\u241b[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        try {
+            TextToInt(c.text);
+            ADD_FAILURE() << "converted";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("'") + c.shown + "' is not a valid integer value");
+        }
+        try {
+            TextToRaw(c.text, 1, U'.');
+            ADD_FAILURE() << "converted";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("'") + c.shown + "' is not a valid floating point value");
         }
     }
 }

@@ -223,6 +223,15 @@ TEST_F(WiFiPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
          "ОШИБКА! Название устройства не заданно!"},
         {"device name 33 bytes", [](WiFiPageInput& in) { in.deviceName = std::string(33, 'd'); },
          "ОШИБКА! Название устройства задано не корректно!"},
+        // A NUL would end the name early; no control character is a name's.
+        {"net name with a NUL", [](WiFiPageInput& in) { in.netName = std::string("\0lab", 4); },
+         "ОШИБКА! Название сети задано не корректно!"},
+        {"password with a tab", [](WiFiPageInput& in) { in.password = "pass\tword"; },
+         "ОШИБКА! Пароль сети задан не корректно!"},
+        {"device name with DEL", [](WiFiPageInput& in) { in.deviceName = "box\x7f"; },
+         "ОШИБКА! Название устройства задано не корректно!"},
+        {"device name with a newline", [](WiFiPageInput& in) { in.deviceName = "\nbox"; },
+         "ОШИБКА! Название устройства задано не корректно!"},
     };
     for (const Case& c : cases) {
         WiFiPageInput in = Defaults();
