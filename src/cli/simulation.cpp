@@ -1,7 +1,10 @@
 #include "cli/simulation.h"
 
 #include <charconv>
+#include <optional>
 #include <chrono>
+
+#include "device/utf8.h"
 
 namespace limer::cli {
 
@@ -20,6 +23,18 @@ std::vector<std::string_view> Split(std::string_view text, char at)
     }
 }
 
+std::optional<std::u32string> Decoded(std::string_view utf8)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = DecodeUtf8(utf8, i);
+        if (!c)
+            return std::nullopt;
+        out += *c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<SimulatedSpec> ParseSimulate(std::string_view value)
@@ -33,6 +48,8 @@ std::vector<SimulatedSpec> ParseSimulate(std::string_view value)
         if (parts[0].empty())
             throw std::invalid_argument("--simulate: an empty serial number");
         spec.serial = std::string(parts[0]);
+        if (!Decoded(spec.serial))
+            throw std::invalid_argument("--simulate: a serial number that is not UTF-8");
         for (std::size_t i = 1; i < parts.size(); ++i) {
             const std::string_view fault = parts[i];
             constexpr std::string_view unplug = "unplug-after=";
@@ -58,7 +75,7 @@ std::vector<SimulatedSpec> ParseSimulate(std::string_view value)
 std::string PlugSimulated(SimTransport& transport, const SimulatedSpec& spec, int index)
 {
     SimInstrument::Options options;
-    options.serial.assign(spec.serial.begin(), spec.serial.end());
+    options.serial = Decoded(spec.serial).value_or(std::u32string{});
     if (spec.ignoreWrites)
         options.openGuard = ~options.openGuard;
     auto instrument = std::make_shared<SimInstrument>(options);
