@@ -54,7 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 recording interval and channels, critical levels, the instrument's clock,
 erasing the log memory and, for series 24 and above, the Wi-Fi module.
 Ships a udev rule that lets the user at the seat open the instrument
-without root.")
+without root, and limerctl, which does the same from the command line:
+profiles read from one instrument and applied to others, and a
+provisioning station that configures each instrument as it is plugged in.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

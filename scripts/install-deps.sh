@@ -17,6 +17,9 @@ libxcb-keysyms1-dev
 googletest
 libgtest-dev
 libgmock-dev
+libcli11-dev
+libtomlplusplus-dev
+nlohmann-json3-dev
 xvfb
 xauth
 xdotool

@@ -50,7 +50,7 @@ void AddCommandLineOptions(QCommandLineParser& parser)
     parser.setApplicationDescription(QStringLiteral("Configurator of ЛИМЕР USB data loggers."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("simulate"), kSimulateHelp.arg(QString::fromLatin1(kDefaultSimulatedSerial))});
+    parser.addOption({QStringLiteral("simulate"), kSimulateHelp.arg(QString::fromLatin1(limer::kDefaultSimulatedSerial))});
     parser.addOption({QStringLiteral("report-trace"),
                       QStringLiteral("Append every report sent and received to FILE as hex lines (the network "
                                      "password masked)."),

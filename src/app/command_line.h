@@ -6,16 +6,16 @@
 #include <QString>
 #include <QStringList>
 
-class QCommandLineParser;
+#include "device/sim_instrument.h"
 
-inline const char* const kDefaultSimulatedSerial = "18000001";  // series 24
+class QCommandLineParser;
 
 // The status a command line that cannot be used exits with.
 inline constexpr int kCommandLineErrorStatus = 2;
 
 struct CommandLine {
     bool simulate = false;
-    QString simulateSerial = QString::fromLatin1(kDefaultSimulatedSerial);
+    QString simulateSerial = QString::fromLatin1(limer::kDefaultSimulatedSerial);
     QString reportTracePath;
     QString eventLogPath;
 };

@@ -23,6 +23,7 @@
 #include "app/form_setting.h"
 #include "app/timings.h"
 #include "app/typing_length.h"
+#include "pages/interval_list.h"
 
 namespace {
 
@@ -74,6 +75,14 @@ QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int width, con
     c->addItems(items);
     c->setMaxVisibleItems(items.size());
     return c;
+}
+
+QStringList IntervalTexts(std::span<const limer::pages::IntervalEntry> list)
+{
+    QStringList texts;
+    for (const auto& entry : list)
+        texts << QString::fromUtf8(entry.text);
+    return texts;
 }
 
 QWidget* Sheet(QTabWidget* tabs, const char* name, const QString& caption)
@@ -163,11 +172,7 @@ void TFormSetting::buildLoggerPage()
 {
     QWidget* p = TabSheet1;
     LabelInterval = RowLabel(p, "LabelInterval", QStringLiteral("Интервал записи"), 16, 16, 104);
-    ComboBoxLogInterval = Combo(p, "ComboBoxLogInterval", 124, 16, 128,
-                                {QStringLiteral("5 секунд"), QStringLiteral("10 секунд"), QStringLiteral("30 секунд"),
-                                 QStringLiteral("1 минута"), QStringLiteral("5 минут"), QStringLiteral("15 минут"),
-                                 QStringLiteral("30 минут"), QStringLiteral("1 час"), QStringLiteral("5 часов"),
-                                 QStringLiteral("10 часа"), QStringLiteral("24 часа")});
+    ComboBoxLogInterval = Combo(p, "ComboBoxLogInterval", 124, 16, 128, IntervalTexts(limer::pages::LogIntervalEntries()));
 
     GroupBox1 = Make<QGroupBox>(p, "GroupBox1", QRect(16, 52, 236, 108));
     GroupBox1->setTitle(QStringLiteral(" Записывать в память "));
@@ -215,11 +220,7 @@ void TFormSetting::buildWiFiPage()
     RowLabel(p, "LabelDeviceName", QStringLiteral("Имя"), labelX, 16, 90);
     EditDeviceName = Edit(p, "EditDeviceName", editX, 16, 200);
     RowLabel(p, "LabelWiFiInterval", QStringLiteral("Интервал опроса"), 350, 16, 110);
-    ComboBoxWiFiInterval = Combo(p, "ComboBoxWiFiInterval", 462, 16, 150,
-                                 {QStringLiteral("1 секунда"), QStringLiteral("5 секунд"), QStringLiteral("10 секунд"),
-                                  QStringLiteral("30 секунд"), QStringLiteral("1 минута"), QStringLiteral("5 минут"),
-                                  QStringLiteral("15 минут"), QStringLiteral("30 минут"), QStringLiteral("1 час"),
-                                  QStringLiteral("5 часов"), QStringLiteral("10 часа"), QStringLiteral("24 часа")});
+    ComboBoxWiFiInterval = Combo(p, "ComboBoxWiFiInterval", 462, 16, 150, IntervalTexts(limer::pages::WiFiIntervalEntries()));
 
     auto* rule = Make<QFrame>(p, "WiFiSeparator", QRect(16, 48, 596, 2));
     rule->setFrameShape(QFrame::HLine);

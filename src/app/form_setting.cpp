@@ -26,7 +26,7 @@
 #include "app/busy_spinner.h"
 #include "app/device_worker.h"
 #include "app/event_log_view.h"
-#include "app/report_trace.h"
+#include "device/report_trace.h"
 #include "app/service_hot_key.h"
 #include "device/discovery.h"
 #include "device/series.h"
@@ -36,13 +36,6 @@ namespace {
 
 constexpr int kEraseTickRun = 1;
 constexpr int kEraseTickDone = 3;
-
-QString FoundLine(std::uint16_t series)
-{
-    return QStringLiteral("Обнаружен подключенный прибор ЛИМЕР ") + QString::number(series) + QStringLiteral("-й серии");
-}
-
-const QString kAbsentLine = QStringLiteral("Подключенных приборов ЛИМЕР не обнаружено");
 
 constexpr std::array<const char*, 4> kCriticalLevelEdits = {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin",
                                                             "EditRHLimitMax"};
@@ -163,7 +156,7 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
     worker_->setErrorHandler([this](const QString& message) { reportError(message); });
     worker_->setGuards(settings_.writeOpenGuard, settings_.writeCloseGuard);
     if (!options.reportTracePath.isEmpty()) {
-        trace_ = std::make_shared<ReportTraceWriter>(QFile::encodeName(options.reportTracePath).toStdString());
+        trace_ = std::make_shared<limer::ReportTraceWriter>(QFile::encodeName(options.reportTracePath).toStdString());
         if (!trace_->isOpen())
             qWarning("cannot open the report trace file %s", qUtf8Printable(options.reportTracePath));
         worker_->setTraceSink([trace = trace_](limer::TraceDirection d, const limer::Report& r) { trace->record(d, r); });
@@ -542,14 +535,14 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
         deviceSeries_ = result.series;
 
     if (result.found && !foundReported_) {
-        LogMessage(FoundLine(deviceSeries_));
+        LogMessage(QString::fromStdString(limer::FoundLine(deviceSeries_)));
         foundReported_ = true;
         absentReported_ = false;
         EnableDeviceControls();
         PageControl->setTabVisible(PageControl->indexOf(TabSheet2), deviceSeries_ >= limer::kWiFiSeries);
     }
     if (!result.found && !absentReported_) {
-        LogMessage(kAbsentLine);
+        LogMessage(QString::fromUtf8(limer::kAbsentMessage));
         absentReported_ = true;
         foundReported_ = false;
         DisableDeviceControls();

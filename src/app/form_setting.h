@@ -45,7 +45,9 @@ class QPushButton;
 class QTabWidget;
 class QTimeEdit;
 class QTimer;
+namespace limer {
 class ReportTraceWriter;
+}
 class ServiceHotKey;
 
 struct FormOptions {
@@ -345,7 +347,7 @@ private:
     AppSettings settings_;
     limer::FactoryDefaults factoryDefaults_;
     std::unique_ptr<DeviceWorker> worker_;
-    std::shared_ptr<ReportTraceWriter> trace_;
+    std::shared_ptr<limer::ReportTraceWriter> trace_;
     std::unique_ptr<QFile> eventLogFile_;
     ServiceHotKey* hotKey_ = nullptr;
     std::function<void(const QString&)> errorReporter_;

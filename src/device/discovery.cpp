@@ -4,20 +4,47 @@
 
 namespace limer {
 
-namespace {
 bool IsOurProduct(const HidDeviceInfo& d)
 {
     return d.vendorId == kVendorId && (d.productId == kProductIdA || d.productId == kProductIdB);
 }
 
+std::optional<std::vector<InstrumentEntry>> ListInstruments(HidTransport& transport)
+{
+    const auto devices = transport.enumerate(kVendorId);
+    if (!devices)
+        return std::nullopt;
+    std::vector<InstrumentEntry> out;
+    for (const HidDeviceInfo& d : *devices) {
+        if (!IsOurProduct(d))
+            continue;
+        out.push_back({d.path, d.productId, d.serialNumber,
+                       d.serialNumber ? SeriesFromSerial(*d.serialNumber) : std::uint16_t{0}});
+    }
+    return out;
+}
+
+std::string OpenFailureReason(const OpenFailure& f)
+{
+    if (f.accessDenied)
+        return "нет доступа к устройству";
+    return f.reason.empty() ? std::string("неизвестная ошибка") : f.reason;
+}
+
 std::string OpenFailureLine(const OpenFailure& f)
 {
-    const std::string head = "Прибор ЛИМЕР подключен, но открыть его не удалось: ";
-    if (f.accessDenied)
-        return head + "нет доступа к устройству";
-    return head + (f.reason.empty() ? std::string("неизвестная ошибка") : f.reason);
+    return "Прибор ЛИМЕР подключен, но открыть его не удалось: " + OpenFailureReason(f);
 }
-}  // namespace
+
+std::string FoundLine(std::uint16_t series)
+{
+    return "Обнаружен подключенный прибор ЛИМЕР " + std::to_string(series) + "-й серии";
+}
+
+std::vector<std::string> HidLibraryFailureLines(const HidTransport& transport)
+{
+    return {"Failed to load " + transport.libraryName(), "Couldn't find one or more HID entry points"};
+}
 
 Discovery::Discovery(HidTransport& transport, DeviceLink& link) : transport_(transport), link_(link) {}
 
@@ -26,7 +53,7 @@ std::vector<std::string> Discovery::LoadHidLibrary()
     libraryLoaded_ = transport_.initialise();
     if (libraryLoaded_)
         return {};
-    return {"Failed to load " + transport_.libraryName(), "Couldn't find one or more HID entry points"};
+    return HidLibraryFailureLines(transport_);
 }
 
 DiscoveryResult Discovery::FindDevice()
@@ -43,7 +70,7 @@ DiscoveryResult Discovery::FindDevice()
 
     const auto devices = transport_.enumerate(kVendorId);
     if (!devices) {
-        result.log.push_back("Failed to open handle to HID device set");
+        result.log.push_back(kEnumerationFailedMessage);
         lost();
         lastOpenFailure_.clear();
         return result;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,29 @@
 #include "device/transport.h"
 
 namespace limer {
+
+// One of our instruments among the present HID devices.
+struct InstrumentEntry {
+    std::string path;
+    std::uint16_t productId = 0;
+    std::optional<std::u32string> serialNumber;  // nullopt: could not be read
+    std::uint16_t series = 0;                    // from the serial number; 0 without one
+};
+
+bool IsOurProduct(const HidDeviceInfo& device);
+// Our instruments in enumeration order; nullopt when the enumeration failed.
+std::optional<std::vector<InstrumentEntry>> ListInstruments(HidTransport& transport);
+// Why an instrument could not be opened: "нет доступа к устройству" or the
+// system's words.
+std::string OpenFailureReason(const OpenFailure& failure);
+// The line logged when an instrument is present but cannot be opened.
+std::string OpenFailureLine(const OpenFailure& failure);
+// The lines logged when the HID library cannot be used.
+std::vector<std::string> HidLibraryFailureLines(const HidTransport& transport);
+// The lines logged when an instrument is found and when none is present.
+std::string FoundLine(std::uint16_t series);
+inline constexpr const char* kAbsentMessage = "Подключенных приборов ЛИМЕР не обнаружено";
+inline constexpr const char* kEnumerationFailedMessage = "Failed to open handle to HID device set";
 
 struct DiscoveryResult {
     bool found = false;

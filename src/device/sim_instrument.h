@@ -28,6 +28,9 @@ struct JournalEntry {
     Report bytes;
 };
 
+// The serial number of the simulated instrument when none is given (series 24).
+inline constexpr const char* kDefaultSimulatedSerial = "18000001";
+
 class SimInstrument {
 public:
     struct Options {

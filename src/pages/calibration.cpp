@@ -174,8 +174,7 @@ OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
     return result;
 }
 
-OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
-                                char32_t sep)
+Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep)
 {
     const SingleOpEntry& entry = kSingleOps[static_cast<std::size_t>(op)];
     OpResult result;
@@ -184,16 +183,24 @@ OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLi
         value = FieldToRaw(*entry.field, text, sep);
     } catch (const ConversionError& e) {
         result.refuseWithBox(e.what());
-        return result;
+        return Refusal{std::move(result), entry.field->objectName};
     }
     if (!Accepts(value, entry.accepts)) {
         result.refuse(entry.errorMessage);
-        return result;
+        return Refusal{std::move(result), entry.field->objectName};
     }
-    const ParamWrite write{entry.field->param, value.raw()};
-    if (result.taken(link.writeSequenceVerified({&write, 1})))
-        result.logLine(entry.writeMessage);
-    return result;
+    return ParamWrite{entry.field->param, value.raw()};
+}
+
+OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
+                                char32_t sep)
+{
+    return CheckThenSend(CalibrationCheckSingle(op, text, sep), [&](const ParamWrite& write) {
+        OpResult result;
+        if (result.taken(link.writeSequenceVerified({&write, 1})))
+            result.logLine(kSingleOps[static_cast<std::size_t>(op)].writeMessage);
+        return result;
+    });
 }
 
 OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
@@ -213,8 +220,8 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
     return result;
 }
 
-OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
-                             DeviceLink& link, char32_t sep)
+Checked<std::vector<ParamWrite>> CalibrationCheckAll(
+    CoeffPage page, const std::map<std::string, std::string>& texts, char32_t sep)
 {
     const CoeffPageTables& tables = CoeffTables(page);
     OpResult result;
@@ -222,14 +229,14 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
     // Every conversion comes before the first range test.
     std::vector<RawValue> values;
     values.reserve(tables.fields.size());
-    try {
-        for (const CalField& field : tables.fields) {
-            const auto it = texts.find(field.objectName);
+    for (const CalField& field : tables.fields) {
+        const auto it = texts.find(field.objectName);
+        try {
             values.push_back(FieldToRaw(field, it != texts.end() ? it->second : std::string{}, sep));
+        } catch (const ConversionError& e) {
+            result.refuseWithBox(e.what());
+            return Refusal{std::move(result), field.objectName};
         }
-    } catch (const ConversionError& e) {
-        result.refuseWithBox(e.what());
-        return result;
     }
 
     std::vector<ParamWrite> writes;
@@ -237,14 +244,22 @@ OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::st
     for (std::size_t i = 0; i < tables.fields.size(); ++i) {
         if (!Accepts(values[i], tables.checks[i].accepts)) {
             result.refuse(tables.checks[i].message);
-            return result;
+            return Refusal{std::move(result), tables.fields[i].objectName};
         }
         writes.push_back({tables.fields[i].param, values[i].raw()});
     }
+    return writes;
+}
 
-    if (result.taken(link.writeSequenceVerified(writes)))
-        result.logLine(tables.writeAllMessage);
-    return result;
+OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
+                             DeviceLink& link, char32_t sep)
+{
+    return CheckThenSend(CalibrationCheckAll(page, texts, sep), [&](const std::vector<ParamWrite>& writes) {
+        OpResult result;
+        if (result.taken(link.writeSequenceVerified(writes)))
+            result.logLine(CoeffTables(page).writeAllMessage);
+        return result;
+    });
 }
 
 OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults, char32_t sep)

@@ -8,10 +8,12 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "device/link.h"
 #include "device/params.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -37,13 +39,20 @@ const CalField& SingleOpField(SingleOpId op);
 
 // cmdReadParam of the field's parameter; fills the field and logs.
 OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep);
+// The single write's conversion and range test: the write, or the refusal
+// to hand back when nothing may be sent.
+Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep);
 // Converts, tests the field's own range, writes one parameter and logs.
 OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
                                 char32_t sep);
 // Reads every field of the page in table order, then logs once.
 OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep);
 // texts: objectName -> field text (a missing field counts as empty).
-// All conversions, then all range tests, then one write sequence.
+// All conversions, then all range tests: the writes in table order, or the
+// refusal to hand back when nothing may be sent.
+Checked<std::vector<ParamWrite>> CalibrationCheckAll(
+    CoeffPage page, const std::map<std::string, std::string>& texts, char32_t sep);
+// CalibrationCheckAll, then one write sequence.
 OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
                              DeviceLink& link, char32_t sep);
 // The page's fields from the factory defaults; sends and logs nothing.

@@ -28,20 +28,25 @@ OpResult GeneralReadNumber(DeviceLink& link)
     return result;
 }
 
+Checked<ParamWrite> GeneralCheckNumber(const std::string& text)
+{
+    try {
+        return ParamWrite{paramDeviceNumber, TextToInt(text)};
+    } catch (const ConversionError& e) {
+        OpResult result;
+        result.refuseWithBox(e.what());
+        return Refusal{std::move(result), kDeviceNumberField};
+    }
+}
+
 OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
 {
-    OpResult result;
-    std::int32_t number = 0;
-    try {
-        number = TextToInt(text);
-    } catch (const ConversionError& e) {
-        result.refuseWithBox(e.what());
+    return CheckThenSend(GeneralCheckNumber(text), [&link](const ParamWrite& write) {
+        OpResult result;
+        if (result.taken(link.writeSequenceVerified({&write, 1})))
+            result.logLine("Запись номера прибора успешно выполнена");
         return result;
-    }
-    const ParamWrite write{paramDeviceNumber, number};
-    if (result.taken(link.writeSequenceVerified({&write, 1})))
-        result.logLine("Запись номера прибора успешно выполнена");
-    return result;
+    });
 }
 
 OpResult GeneralInitialise(const FactoryDefaults& defaults, DeviceLink& link)

@@ -7,6 +7,7 @@
 #include "device/link.h"
 #include "device/params.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -14,6 +15,9 @@ inline constexpr const char* kDeviceNumberField = "EditDeviceNumber";
 
 // Reads parameter 0 into the number field.
 OpResult GeneralReadNumber(DeviceLink& link);
+// The number's conversion: the write, or the refusal to hand back when
+// nothing may be sent.
+Checked<ParamWrite> GeneralCheckNumber(const std::string& text);
 // Writes the field's integer into parameter 0; no range applies.
 OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link);
 // Writes parameters 0..25 with their factory defaults in one write sequence;

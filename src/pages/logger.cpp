@@ -47,6 +47,8 @@ bool IsCalendarDate(int year, unsigned month, unsigned day)
     return date.ok();
 }
 
+}  // namespace
+
 // The bounds the firmware's clock can hold, and a real date: a reply that is
 // no calendar date is as untrustworthy as one out of bounds.
 bool ClockPlausible(const ClockRecord& c)
@@ -54,8 +56,6 @@ bool ClockPlausible(const ClockRecord& c)
     return c.second <= 59 && c.minute <= 59 && c.hour <= 23 && c.day <= 31 && c.month <= 12
            && IsCalendarDate(2000 + c.year, c.month, c.day);
 }
-
-}  // namespace
 
 OpResult FillLogDefaults(const FactoryDefaults& defaults, char32_t separator)
 {
@@ -89,7 +89,7 @@ ClockRecord ClockRecordFor(int year, int month, int day, int hour, int minute, i
     return c;
 }
 
-OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t separator)
+Checked<LogSavePlan> CheckLogSettings(const LogPageInput& input, char32_t separator)
 {
     OpResult r;
     // The list always has an entry chosen; should it not, the first one stands.
@@ -98,52 +98,68 @@ OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t s
     const std::int32_t channels = (input.temperature ? 1 : 0) | (input.humidity ? 2 : 0) | (input.pressure ? 4 : 0);
     if (channels == 0) {
         r.refuse(kNoChannelMessage);
-        return r;
+        return Refusal{std::move(r), kLogTemperatureCheck};
     }
 
     RawValue tMin, tMax, rhMin, rhMax;
+    const char* field = nullptr;
     try {
+        field = kTLimitMinEdit;
         tMin = TextToRaw(input.tLimitMin, kLevelScale, separator);
+        field = kTLimitMaxEdit;
         tMax = TextToRaw(input.tLimitMax, kLevelScale, separator);
+        field = kRHLimitMinEdit;
         rhMin = TextToRaw(input.rhLimitMin, kLevelScale, separator);
+        field = kRHLimitMaxEdit;
         rhMax = TextToRaw(input.rhLimitMax, kLevelScale, separator);
     } catch (const ConversionError& e) {
         r.refuseWithBox(e.what());
-        return r;
+        return Refusal{std::move(r), field};
     }
 
     const char* failure = nullptr;
     if (!tMin.within(-600, 600))
-        failure = kTMinMessage;
+        failure = kTMinMessage, field = kTLimitMinEdit;
     else if (!tMax.within(-600, 600))
-        failure = kTMaxMessage;
+        failure = kTMaxMessage, field = kTLimitMaxEdit;
     else if (!rhMin.within(-1000, 1000))
-        failure = kRHMinMessage;
+        failure = kRHMinMessage, field = kRHLimitMinEdit;
     else if (!rhMax.within(-1000, 1000))
-        failure = kRHMaxMessage;
+        failure = kRHMaxMessage, field = kRHLimitMaxEdit;
     else if (tMin.value > tMax.value)
-        failure = kTOrderMessage;
+        failure = kTOrderMessage, field = kTLimitMinEdit;
     else if (rhMin.value > rhMax.value)
-        failure = kRHOrderMessage;
+        failure = kRHOrderMessage, field = kRHLimitMinEdit;
     if (failure) {
         r.refuse(failure);
-        return r;
+        return Refusal{std::move(r), field};
     }
 
-    const ClockRecord clock =
-        ClockRecordFor(input.year, input.month, input.day, input.hour, input.minute, input.second);
-    const ParamWrite writes[] = {
-        {paramLogFlag, kLogFlagValue},   {paramLogInterval, intervalCode}, {paramLogChannels, channels},
-        {paramTLimitMin, tMin.raw()},    {paramTLimitMax, tMax.raw()},     {paramRHLimitMin, rhMin.raw()},
-        {paramRHLimitMax, rhMax.raw()},  {paramLogDateTime, kLogDateTimeValue},
-    };
-    if (!link.setClock(clock)) {
+    return LogSavePlan{
+        ClockRecordFor(input.year, input.month, input.day, input.hour, input.minute, input.second),
+        {
+            {paramLogFlag, kLogFlagValue},   {paramLogInterval, intervalCode}, {paramLogChannels, channels},
+            {paramTLimitMin, tMin.raw()},    {paramTLimitMax, tMax.raw()},     {paramRHLimitMin, rhMin.raw()},
+            {paramRHLimitMax, rhMax.raw()},  {paramLogDateTime, kLogDateTimeValue},
+        }};
+}
+
+OpResult SendLogSettings(DeviceLink& link, const LogSavePlan& plan)
+{
+    OpResult r;
+    if (!link.setClock(plan.clock)) {
         r.fail(kNoLinkMessage);
         return r;
     }
-    if (r.taken(link.writeSequenceVerified(writes)))
+    if (r.taken(link.writeSequenceVerified(plan.writes)))
         r.logLine(kSaveDoneMessage);
     return r;
+}
+
+OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t separator)
+{
+    return CheckThenSend(CheckLogSettings(input, separator),
+                         [&link](const LogSavePlan& plan) { return SendLogSettings(link, plan); });
 }
 
 LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int attempt, char32_t separator)

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/link.h"
 #include "device/params.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -49,9 +51,23 @@ struct ClockDateTime {
 // the critical levels from the factory defaults. Touches no clock picker.
 OpResult FillLogDefaults(const FactoryDefaults& defaults, char32_t separator);
 
-// Checks the input in order (channels, conversions, ranges, order), then
-// sets the instrument's clock and writes the logger parameters.
+// What the save sends once its input has passed every check.
+struct LogSavePlan {
+    ClockRecord clock;
+    std::vector<ParamWrite> writes;
+};
+
+// The save's checks in order (channels, conversions, ranges, order): the
+// plan, or the refusal to hand back when nothing may be sent.
+Checked<LogSavePlan> CheckLogSettings(const LogPageInput& input, char32_t separator);
+// Sets the instrument's clock and writes the logger parameters.
+OpResult SendLogSettings(DeviceLink& link, const LogSavePlan& plan);
+// CheckLogSettings, then SendLogSettings.
 OpResult SaveLogSettings(DeviceLink& link, const LogPageInput& input, char32_t separator);
+
+// True when a clock reply lies within the bounds the firmware's clock can
+// hold and is a calendar date.
+bool ClockPlausible(const ClockRecord& clock);
 
 // Weekday of a date, 1 = Monday .. 7 = Sunday.
 int IsoWeekday(int year, int month, int day);

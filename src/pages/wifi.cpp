@@ -43,12 +43,6 @@ std::optional<std::int32_t> PortValue(const std::string& text)
 
 using Block = std::vector<std::int32_t>;
 
-struct Packed {
-    Block deviceName, netName, password, ipAddr, mask, gateway;
-    std::string ipText, maskText, gatewayText;
-    std::int32_t port = 0;
-};
-
 }  // namespace
 
 OpResult FillWiFiDefaults(const std::string& defaultNetPassword)
@@ -65,17 +59,17 @@ OpResult FillWiFiDefaults(const std::string& defaultNetPassword)
     return r;
 }
 
-OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
+Checked<WiFiSavePlan> CheckWiFiSettings(const WiFiPageInput& input)
 {
     OpResult r;
     // The list always has an item chosen; should it not, the first one stands.
     const int item = input.intervalIndex >= 0 && input.intervalIndex < kWiFiIntervalEntries ? input.intervalIndex : 0;
-    const std::int32_t intervalCode = item + 1;
 
-    Packed p;
-    auto refuse = [&r](const char* message) {
+    WiFiSavePlan p;
+    p.intervalCode = item + 1;
+    auto refuse = [&r](const char* message, const char* field) {
         r.refuse(message);
-        return r;
+        return Refusal{std::move(r), field};
     };
     auto packName = [](const std::string& text, Block& out) {
         auto block = PackText(text, kNameBlockBytes);
@@ -85,26 +79,26 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
     };
 
     if (input.netName.empty())
-        return refuse(kNetNameEmpty);
+        return refuse(kNetNameEmpty, kNetNameEdit);
     if (!packName(input.netName, p.netName))
-        return refuse(kNetNameBad);
+        return refuse(kNetNameBad, kNetNameEdit);
     if (input.password.empty())
-        return refuse(kPasswEmpty);
+        return refuse(kPasswEmpty, kPasswEdit);
     if (!packName(input.password, p.password))
-        return refuse(kPasswBad);
+        return refuse(kPasswBad, kPasswEdit);
     if (!CheckAddressText(input.ipAddr))
-        return refuse(kIPAddrBad);
+        return refuse(kIPAddrBad, kIPAddrEdit);
     if (!CheckAddressText(input.mask))
-        return refuse(kMaskBad);
+        return refuse(kMaskBad, kMaskEdit);
     if (!CheckAddressText(input.gateway))
-        return refuse(kGatewayBad);
+        return refuse(kGatewayBad, kGatewayEdit);
     const auto port = PortValue(input.port);
     if (!port)
-        return refuse(kPortBad);
+        return refuse(kPortBad, kPortEdit);
     if (input.deviceName.empty())
-        return refuse(kDeviceNameEmpty);
+        return refuse(kDeviceNameEmpty, kDeviceNameEdit);
     if (!packName(input.deviceName, p.deviceName))
-        return refuse(kDeviceNameBad);
+        return refuse(kDeviceNameBad, kDeviceNameEdit);
 
     // A checked address normalises to at most 15 ASCII characters: it fits.
     p.ipText = NormalizeAddressText(input.ipAddr);
@@ -113,7 +107,13 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
     p.ipAddr = PackText(p.ipText, kAddressBlockBytes).value();
     p.mask = PackText(p.maskText, kAddressBlockBytes).value();
     p.gateway = PackText(p.gatewayText, kAddressBlockBytes).value();
+    p.port = *port;
+    return p;
+}
 
+OpResult SendWiFiSettings(DeviceLink& link, const WiFiSavePlan& p)
+{
+    OpResult r;
     // Everything the sequence writes, in order; each address is logged as
     // its block has gone out.
     std::vector<ParamWrite> writes;
@@ -122,7 +122,7 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
         for (std::size_t i = 0; i < block.size(); ++i)
             writes.push_back({static_cast<std::uint16_t>(first + i), block[i]});
     };
-    writes.push_back({paramWiFiInterval, intervalCode});
+    writes.push_back({paramWiFiInterval, p.intervalCode});
     addBlock(paramDeviceName, p.deviceName);
     addBlock(paramNetName, p.netName);
     addBlock(paramPassw, p.password);
@@ -132,7 +132,7 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
     addressLines.emplace_back(writes.size(), p.maskText);
     addBlock(paramGateway, p.gateway);
     addressLines.emplace_back(writes.size(), p.gatewayText);
-    writes.push_back({paramPort, *port});
+    writes.push_back({paramPort, p.port});
 
     auto lost = [&r]() {
         r.fail(kNoLinkMessage);
@@ -158,6 +158,12 @@ OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
         return lost();
     r.logLine(kSaveDoneMessage);
     return r;
+}
+
+OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input)
+{
+    return CheckThenSend(CheckWiFiSettings(input),
+                         [&link](const WiFiSavePlan& plan) { return SendWiFiSettings(link, plan); });
 }
 
 OpResult ReadWiFiSettings(DeviceLink& link)

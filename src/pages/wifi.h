@@ -3,11 +3,14 @@
 // written to the event log.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device/link.h"
 #include "pages/address.h"
 #include "pages/op_result.h"
+#include "pages/refusal.h"
 
 namespace limer::pages {
 
@@ -39,7 +42,21 @@ struct WiFiPageInput {
 // The page defaults; the address fields get their laid-out texts.
 OpResult FillWiFiDefaults(const std::string& defaultNetPassword);
 
-// The seven checks in order, then one write sequence and cmdApplyNetwork.
+// What the save sends once its input has passed every check: the packed
+// blocks and the normalised address texts.
+struct WiFiSavePlan {
+    std::int32_t intervalCode = 1;
+    std::vector<std::int32_t> deviceName, netName, password, ipAddr, mask, gateway;
+    std::string ipText, maskText, gatewayText;
+    std::int32_t port = 0;
+};
+
+// The seven checks in order: the plan, or the refusal to hand back when
+// nothing may be sent.
+Checked<WiFiSavePlan> CheckWiFiSettings(const WiFiPageInput& input);
+// One write sequence and cmdApplyNetwork.
+OpResult SendWiFiSettings(DeviceLink& link, const WiFiSavePlan& plan);
+// CheckWiFiSettings, then SendWiFiSettings.
 OpResult SaveWiFiSettings(DeviceLink& link, const WiFiPageInput& input);
 
 // The deferred read of tag 1; it always completes (kOpComplete).

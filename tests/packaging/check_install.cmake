@@ -13,6 +13,8 @@ endif()
 
 set(expected
   usr/bin/limer-config
+  usr/bin/limerctl
+  usr/share/man/man1/limerctl.1.gz
   usr/lib/udev/rules.d/70-limer.rules
   usr/share/applications/limer-config.desktop
   usr/share/icons/hicolor/scalable/apps/limer-config.svg)
@@ -30,9 +32,23 @@ if(NOT found STREQUAL expected)
   message(FATAL_ERROR "installed files differ\nexpected:\n  ${e}\nfound:\n  ${f}")
 endif()
 
-execute_process(COMMAND test -x ${DEST}/usr/bin/limer-config RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "usr/bin/limer-config is not executable")
+foreach(program limer-config limerctl)
+  execute_process(COMMAND test -x ${DEST}/usr/bin/${program} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "usr/bin/${program} is not executable")
+  endif()
+endforeach()
+# The command-line program runs with no display at all.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=
+                        ${DEST}/usr/bin/limerctl --version
+                RESULT_VARIABLE rc OUTPUT_VARIABLE version ERROR_VARIABLE version)
+if(NOT rc EQUAL 0 OR version STREQUAL "")
+  message(FATAL_ERROR "the installed limerctl --version failed (${rc}): ${version}")
+endif()
+execute_process(COMMAND gzip -dc ${DEST}/usr/share/man/man1/limerctl.1.gz
+                RESULT_VARIABLE rc OUTPUT_VARIABLE manual)
+if(NOT rc EQUAL 0 OR NOT manual MATCHES "\\.TH LIMERCTL 1")
+  message(FATAL_ERROR "the installed manual page of limerctl is not readable roff")
 endif()
 file(READ ${DEST}/usr/lib/udev/rules.d/70-limer.rules rules)
 if(NOT rules MATCHES "TAG\\+=\"uaccess\"")

@@ -11,16 +11,18 @@
 #include "device/link.h"
 #include "device/report.h"
 
+namespace limer {
+
 // Formats trace lines and keeps track of which bytes of the one report
 // buffer hold password bytes (a request is built over the previous reply,
 // so a password byte can linger into the next request).
 class TraceFormatter {
 public:
-    std::string line(limer::TraceDirection direction, const limer::Report& report);
+    std::string line(TraceDirection direction, const Report& report);
 
 private:
-    std::bitset<limer::kReportSize> secret_;    // buffer bytes holding password bytes
-    std::bitset<limer::kReportSize> pending_;   // bytes of the coming reply to hide
+    std::bitset<kReportSize> secret_;    // buffer bytes holding password bytes
+    std::bitset<kReportSize> pending_;   // bytes of the coming reply to hide
 };
 
 class ReportTraceWriter {
@@ -28,10 +30,12 @@ public:
     explicit ReportTraceWriter(const std::string& path);  // appends
     bool isOpen() const { return out_.is_open(); }
     // Called on the device thread.
-    void record(limer::TraceDirection direction, const limer::Report& report);
+    void record(TraceDirection direction, const Report& report);
 
 private:
     std::mutex mutex_;
     std::ofstream out_;
     TraceFormatter formatter_;
 };
+
+}  // namespace limer

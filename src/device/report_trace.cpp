@@ -1,11 +1,13 @@
-#include "app/report_trace.h"
+#include "device/report_trace.h"
 
 #include "device/params.h"
 
+namespace limer {
+
 namespace {
 
-constexpr std::uint16_t kFirstSecretParam = limer::paramPassw;
-constexpr std::uint16_t kLastSecretParam = limer::paramPassw + 7;
+constexpr std::uint16_t kFirstSecretParam = paramPassw;
+constexpr std::uint16_t kLastSecretParam = paramPassw + 7;
 
 bool SecretParam(std::uint16_t param)
 {
@@ -13,26 +15,26 @@ bool SecretParam(std::uint16_t param)
 }
 
 // The bytes each command's builder writes; the others keep what the buffer held.
-std::bitset<limer::kReportSize> WrittenBytes(std::uint8_t command)
+std::bitset<kReportSize> WrittenBytes(std::uint8_t command)
 {
-    std::bitset<limer::kReportSize> w;
+    std::bitset<kReportSize> w;
     w.set(0).set(1);
     auto range = [&w](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i <= to; ++i)
             w.set(i);
     };
     switch (command) {
-    case limer::cmdWriteOpen:
-    case limer::cmdWriteClose:
+    case cmdWriteOpen:
+    case cmdWriteClose:
         range(2, 5);
         break;
-    case limer::cmdReadParam:
+    case cmdReadParam:
         range(2, 3);
         break;
-    case limer::cmdWriteParam:
+    case cmdWriteParam:
         range(2, 7);
         break;
-    case limer::cmdSetClock:
+    case cmdSetClock:
         range(2, 8);
         break;
     default:
@@ -43,21 +45,21 @@ std::bitset<limer::kReportSize> WrittenBytes(std::uint8_t command)
 
 }  // namespace
 
-std::string TraceFormatter::line(limer::TraceDirection direction, const limer::Report& report)
+std::string TraceFormatter::line(TraceDirection direction, const Report& report)
 {
-    std::bitset<limer::kReportSize> hide;
-    if (direction == limer::TraceDirection::Sent) {
+    std::bitset<kReportSize> hide;
+    if (direction == TraceDirection::Sent) {
         const std::uint8_t command = report[1];
-        const std::uint16_t param = limer::GetU16(report, 2);
+        const std::uint16_t param = GetU16(report, 2);
         secret_ &= ~WrittenBytes(command);
         pending_.reset();
-        if (command == limer::cmdWriteParam && SecretParam(param)) {
+        if (command == cmdWriteParam && SecretParam(param)) {
             for (std::size_t i = 4; i <= 7; ++i) {
                 secret_.set(i);
                 pending_.set(i);  // in case the reply echoes the request
             }
         }
-        if (command == limer::cmdReadParam && SecretParam(param)) {
+        if (command == cmdReadParam && SecretParam(param)) {
             for (std::size_t i = 2; i <= 5; ++i)
                 pending_.set(i);
         }
@@ -70,7 +72,7 @@ std::string TraceFormatter::line(limer::TraceDirection direction, const limer::R
     }
 
     static const char digits[] = "0123456789abcdef";
-    std::string out = direction == limer::TraceDirection::Sent ? "> " : "< ";
+    std::string out = direction == TraceDirection::Sent ? "> " : "< ";
     for (std::size_t i = 0; i < report.size(); ++i) {
         if (i > 0)
             out += ' ';
@@ -86,7 +88,7 @@ std::string TraceFormatter::line(limer::TraceDirection direction, const limer::R
 
 ReportTraceWriter::ReportTraceWriter(const std::string& path) : out_(path, std::ios::out | std::ios::app) {}
 
-void ReportTraceWriter::record(limer::TraceDirection direction, const limer::Report& report)
+void ReportTraceWriter::record(TraceDirection direction, const Report& report)
 {
     const std::lock_guard lock(mutex_);
     if (!out_.is_open())
@@ -94,3 +96,5 @@ void ReportTraceWriter::record(limer::TraceDirection direction, const limer::Rep
     out_ << formatter_.line(direction, report) << '\n';
     out_.flush();
 }
+
+}  // namespace limer

@@ -1,0 +1,390 @@
+#include "cli/profile.h"
+
+#include <charconv>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <toml++/toml.h>
+
+#include "pages/address.h"
+#include "pages/calibration.h"
+#include "pages/general.h"
+#include "pages/interval_list.h"
+#include "pages/logger.h"
+#include "pages/wifi.h"
+
+namespace limer::cli {
+
+namespace {
+
+// How a key's value is written in the profile and held by its field.
+enum class Kind {
+    LogInterval,   // the entry's text or its seconds; the field holds the entry
+    WiFiInterval,  // the same for the Wi-Fi list
+    Flag,          // true / false
+    Number,        // a number as the field shows it (°C, %, coefficients)
+    Integer,       // a whole number (port, instrument number)
+    Text,          // a name or password
+    Address,       // dotted; the field holds it laid out
+};
+
+struct KeyDef {
+    Section section;
+    std::string key;
+    std::string field;
+    Kind kind;
+};
+
+// "EditTempCoeffA1" -> "temp_coeff_a1"
+std::string SnakeKey(std::string_view objectName)
+{
+    if (objectName.starts_with("Edit"))
+        objectName.remove_prefix(4);
+    std::string out;
+    for (std::size_t i = 0; i < objectName.size(); ++i) {
+        const char c = objectName[i];
+        if (c >= 'A' && c <= 'Z') {
+            if (i > 0)
+                out += '_';
+            out += static_cast<char>(c - 'A' + 'a');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+const std::vector<KeyDef>& KeyDefs()
+{
+    static const std::vector<KeyDef> defs = [] {
+        using namespace pages;
+        std::vector<KeyDef> d = {
+            {Section::Logger, "interval", kLogIntervalCombo, Kind::LogInterval},
+            {Section::Logger, "temperature", kLogTemperatureCheck, Kind::Flag},
+            {Section::Logger, "humidity", kLogHumidityCheck, Kind::Flag},
+            {Section::Logger, "pressure", kLogPressureCheck, Kind::Flag},
+            {Section::Logger, "t_min", kTLimitMinEdit, Kind::Number},
+            {Section::Logger, "t_max", kTLimitMaxEdit, Kind::Number},
+            {Section::Logger, "rh_min", kRHLimitMinEdit, Kind::Number},
+            {Section::Logger, "rh_max", kRHLimitMaxEdit, Kind::Number},
+            {Section::WiFi, "interval", kWiFiIntervalCombo, Kind::WiFiInterval},
+            {Section::WiFi, "device_name", kDeviceNameEdit, Kind::Text},
+            {Section::WiFi, "network", kNetNameEdit, Kind::Text},
+            {Section::WiFi, "password", kPasswEdit, Kind::Text},
+            {Section::WiFi, "ip", kIPAddrEdit, Kind::Address},
+            {Section::WiFi, "mask", kMaskEdit, Kind::Address},
+            {Section::WiFi, "gateway", kGatewayEdit, Kind::Address},
+            {Section::WiFi, "port", kPortEdit, Kind::Integer},
+        };
+        for (CalPage page : {CalPage::Temp, CalPage::Humi, CalPage::Press})
+            for (const CalField& f : CalibrationFields(page))
+                d.push_back({Section::Calibration, SnakeKey(f.objectName), f.objectName, Kind::Number});
+        d.push_back({Section::Instrument, "number", kDeviceNumberField, Kind::Integer});
+        return d;
+    }();
+    return defs;
+}
+
+const KeyDef* FindKey(Section section, std::string_view key)
+{
+    for (const KeyDef& d : KeyDefs())
+        if (d.section == section && d.key == key)
+            return &d;
+    return nullptr;
+}
+
+const KeyDef* FindField(const std::string& field)
+{
+    for (const KeyDef& d : KeyDefs())
+        if (d.field == field)
+            return &d;
+    return nullptr;
+}
+
+std::string At(const std::string& source, std::size_t line)
+{
+    return line > 0 ? source + ":" + std::to_string(line) + ": " : source + ": ";
+}
+
+std::string Quote(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            static const char digits[] = "0123456789ABCDEF";
+            out += "\\u00";
+            out += digits[u >> 4];
+            out += digits[u & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// A field text that TOML reads back as the same number is written bare.
+std::string NumberOrQuoted(const std::string& text, bool integerOnly)
+{
+    static const std::regex number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
+    static const std::regex integer(R"(-?(0|[1-9][0-9]*))");
+    return std::regex_match(text, integerOnly ? integer : number) ? text : Quote(text);
+}
+
+std::string DoubleText(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc{} ? std::string(buffer, end) : std::string{};
+}
+
+std::string ListTexts(std::span<const pages::IntervalEntry> list)
+{
+    std::string out;
+    for (const auto& e : list)
+        out += (out.empty() ? "" : ", ") + std::string("\"") + e.text + "\" (" + std::to_string(e.seconds) + ")";
+    return out;
+}
+
+// The literal of a one-line value as it stands in the text, so that a number
+// reaches the page's conversion as the person wrote it ("5E-5", "90.0").
+std::optional<std::string> Literal(std::string_view text, const toml::source_region& region)
+{
+    if (region.begin.line == 0 || region.begin.line != region.end.line || region.end.column <= region.begin.column)
+        return std::nullopt;
+    std::size_t at = 0;
+    for (std::size_t line = 1; line < region.begin.line; ++line) {
+        at = text.find('\n', at);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        ++at;
+    }
+    // Columns count characters; step over UTF-8 sequences.
+    auto advance = [&](std::size_t pos, std::size_t characters) {
+        while (characters > 0 && pos < text.size()) {
+            ++pos;
+            while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+                ++pos;
+            --characters;
+        }
+        return pos;
+    };
+    const std::size_t from = advance(at, region.begin.column - 1);
+    const std::size_t to = advance(from, region.end.column - region.begin.column);
+    std::string literal(text.substr(from, to - from));
+    if (literal.find('_') != std::string::npos)
+        return std::nullopt;  // TOML digit separators: the value says it better
+    return literal;
+}
+
+// The field value for a key's TOML value; throws ProfileError.
+pages::FieldValue Convert(const KeyDef& def, const toml::node& node, std::string_view text, const std::string& where)
+{
+    auto wrongType = [&](const char* expected) {
+        return ProfileError(where + "expected " + expected);
+    };
+    switch (def.kind) {
+    case Kind::LogInterval:
+    case Kind::WiFiInterval: {
+        const auto list = def.kind == Kind::LogInterval ? pages::LogIntervalEntries() : pages::WiFiIntervalEntries();
+        std::string text;
+        if (const auto* s = node.as_string())
+            text = s->get();
+        else if (const auto* i = node.as_integer())
+            text = std::to_string(i->get());
+        else
+            throw wrongType("the interval as its text or in seconds");
+        const auto entry = pages::FindIntervalEntry(list, text);
+        if (!entry)
+            throw ProfileError(where + "no such interval: " + text + "; one of " + ListTexts(list));
+        return pages::FieldValue{*entry};
+    }
+    case Kind::Flag:
+        if (const auto* b = node.as_boolean())
+            return pages::FieldValue{b->get()};
+        throw wrongType("true or false");
+    case Kind::Number:
+        if (const auto* i = node.as_integer())
+            return pages::FieldValue{std::to_string(i->get())};
+        if (const auto* f = node.as_floating_point())
+            return pages::FieldValue{Literal(text, node.source()).value_or(DoubleText(f->get()))};
+        if (const auto* s = node.as_string())
+            return pages::FieldValue{s->get()};
+        throw wrongType("a number");
+    case Kind::Integer:
+        if (const auto* i = node.as_integer())
+            return pages::FieldValue{std::to_string(i->get())};
+        if (const auto* s = node.as_string())
+            return pages::FieldValue{s->get()};
+        throw wrongType("a whole number");
+    case Kind::Text:
+        if (const auto* s = node.as_string())
+            return pages::FieldValue{s->get()};
+        throw wrongType("a text in quotes");
+    case Kind::Address:
+        if (const auto* s = node.as_string())
+            return pages::FieldValue{pages::LayAddressText(s->get())};
+        throw wrongType("a dotted address in quotes");
+    }
+    throw wrongType("a value");
+}
+
+std::string ValueText(const KeyDef& def, const pages::FieldValue& value)
+{
+    switch (def.kind) {
+    case Kind::LogInterval:
+    case Kind::WiFiInterval: {
+        const auto list = def.kind == Kind::LogInterval ? pages::LogIntervalEntries() : pages::WiFiIntervalEntries();
+        const int entry = std::get<int>(value);
+        return Quote(entry >= 0 && static_cast<std::size_t>(entry) < list.size() ? list[entry].text : list[0].text);
+    }
+    case Kind::Flag:
+        return std::get<bool>(value) ? "true" : "false";
+    case Kind::Number:
+        return NumberOrQuoted(std::get<std::string>(value), false);
+    case Kind::Integer:
+        return NumberOrQuoted(std::get<std::string>(value), true);
+    case Kind::Text:
+        return Quote(std::get<std::string>(value));
+    case Kind::Address:
+        return Quote(pages::NormalizeAddressText(std::get<std::string>(value)));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string_view SectionName(Section section)
+{
+    switch (section) {
+    case Section::Logger: return "logger";
+    case Section::WiFi: return "wifi";
+    case Section::Calibration: return "calibration";
+    case Section::Instrument: return "instrument";
+    }
+    return {};
+}
+
+std::optional<Section> SectionNamed(std::string_view name)
+{
+    for (Section s : {Section::Logger, Section::WiFi, Section::Calibration, Section::Instrument})
+        if (SectionName(s) == name)
+            return s;
+    return std::nullopt;
+}
+
+std::optional<KeyRef> KeyOfField(const std::string& objectName)
+{
+    if (const KeyDef* d = FindField(objectName))
+        return KeyRef{d->section, d->key};
+    return std::nullopt;
+}
+
+std::vector<std::string> SectionFields(Section section)
+{
+    std::vector<std::string> out;
+    for (const KeyDef& d : KeyDefs())
+        if (d.section == section)
+            out.push_back(d.field);
+    return out;
+}
+
+Profile ParseProfile(std::string_view text, const std::string& sourceName)
+{
+    toml::table root;
+    try {
+        root = toml::parse(text, sourceName);
+    } catch (const toml::parse_error& e) {
+        throw ProfileError(At(sourceName, e.source().begin.line) + std::string(e.description()));
+    }
+
+    const auto* format = root.get("format");
+    const auto* version = root.get("version");
+    if (!format || !format->is_string() || format->as_string()->get() != kProfileFormat)
+        throw ProfileError(At(sourceName, format ? format->source().begin.line : 0)
+                           + "not a profile: format = \"" + kProfileFormat + "\" is missing");
+    if (!version || !version->is_integer() || version->as_integer()->get() != kProfileVersion)
+        throw ProfileError(At(sourceName, version ? version->source().begin.line : 0) + "version = "
+                           + std::to_string(kProfileVersion) + " is missing or another version");
+
+    Profile profile;
+    for (auto&& [key, node] : root) {
+        const std::string name(key.str());
+        if (name == "format" || name == "version")
+            continue;
+        const auto section = SectionNamed(name);
+        if (!section || !node.is_table())
+            throw ProfileError(At(sourceName, key.source().begin.line) + "unknown key " + name);
+        Fields& fields = profile.sections[*section];
+        for (auto&& [entryKey, value] : *node.as_table()) {
+            const std::string keyName(entryKey.str());
+            const std::size_t line = entryKey.source().begin.line;
+            const std::string where = At(sourceName, line) + "[" + name + "] " + keyName + ": ";
+            const KeyDef* def = FindKey(*section, keyName);
+            if (!def)
+                throw ProfileError(At(sourceName, line) + "unknown key " + keyName + " in [" + name + "]");
+            fields[def->field] = Convert(*def, value, text, where);
+            profile.lines[def->field] = static_cast<int>(line);
+        }
+        for (const KeyDef& def : KeyDefs()) {
+            if (def.section != *section || fields.contains(def.field))
+                continue;
+            std::string what = "[" + name + "] " + def.key + ": missing";
+            if (def.field == pages::kPasswEdit)
+                what += " (a profile holds the network password only when read with --with-password)";
+            throw ProfileError(At(sourceName, node.source().begin.line) + what);
+        }
+    }
+    return profile;
+}
+
+Profile LoadProfile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ProfileError(path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseProfile(text.str(), path);
+}
+
+std::string WriteProfile(const Profile& profile, bool withPassword, const std::string& headerComment)
+{
+    std::string out;
+    std::istringstream comment(headerComment);
+    for (std::string line; std::getline(comment, line);)
+        out += "# " + line + "\n";
+    out += "format = " + Quote(kProfileFormat) + "\nversion = " + std::to_string(kProfileVersion) + "\n";
+    for (const auto& [section, fields] : profile.sections) {
+        out += "\n[" + std::string(SectionName(section)) + "]\n";
+        for (const KeyDef& def : KeyDefs()) {
+            if (def.section != section)
+                continue;
+            const auto it = fields.find(def.field);
+            if (it == fields.end())
+                continue;
+            if (def.field == pages::kPasswEdit && !withPassword) {
+                out += "# password: left out; limerctl read --with-password keeps it\n";
+                continue;
+            }
+            out += def.key + " = " + ValueText(def, it->second) + "\n";
+        }
+    }
+    return out;
+}
+
+std::string DescribeField(const Profile& profile, const std::string& sourceName, const std::string& objectName,
+                          const std::string& what)
+{
+    const KeyDef* def = FindField(objectName);
+    const auto line = profile.lines.find(objectName);
+    std::string out = At(sourceName, line != profile.lines.end() ? static_cast<std::size_t>(line->second) : 0);
+    if (def)
+        out += "[" + std::string(SectionName(def->section)) + "] " + def->key + ": ";
+    return out + what;
+}
+
+}  // namespace limer::cli

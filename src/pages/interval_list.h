@@ -1,0 +1,23 @@
+// The interval lists of the data logger and Wi-Fi pages: the text each entry
+// shows and the time it stands for.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace limer::pages {
+
+struct IntervalEntry {
+    const char* text;
+    int seconds;
+};
+
+// The data logger page's list; entry i stands for interval code i + 2.
+std::span<const IntervalEntry> LogIntervalEntries();
+// The Wi-Fi page's list; entry i stands for interval code i + 1.
+std::span<const IntervalEntry> WiFiIntervalEntries();
+// The entry of a list whose text, or whose seconds written in decimal, is text.
+std::optional<int> FindIntervalEntry(std::span<const IntervalEntry> list, std::string_view text);
+
+}  // namespace limer::pages

@@ -1,0 +1,32 @@
+// A save's input that failed one of its checks: the result to hand back
+// (nothing was sent) and the field whose value failed, so that a caller
+// other than the window can name what was wrong.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "pages/op_result.h"
+
+namespace limer::pages {
+
+struct Refusal {
+    OpResult result;
+    std::string field;  // object name of the field whose value failed
+};
+
+// What a save's checks hand back: what to send, or the refusal.
+template <class Plan>
+using Checked = std::variant<Plan, Refusal>;
+
+// Runs a save: the checks, then the sending of what passed them.
+template <class Plan, class Send>
+OpResult CheckThenSend(Checked<Plan> checked, Send send)
+{
+    if (auto* refusal = std::get_if<Refusal>(&checked))
+        return std::move(refusal->result);
+    return send(std::get<Plan>(checked));
+}
+
+}  // namespace limer::pages

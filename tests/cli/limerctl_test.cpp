@@ -1,0 +1,278 @@
+// The built limerctl end to end with simulated instruments: exit statuses,
+// profiles that send nothing, the station with a failing instrument in the
+// middle, and the password kept out of every output unless asked for.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::string all() const { return out + err; }
+};
+
+std::string ReadFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class Limerctl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/limerctl-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "config");  // no settings of the user's
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome run(const std::string& args)
+    {
+        const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + (dir_ / "config").string()
+                                + "' " + LIMERCTL_PATH + " " + args + " >out.txt 2>err.txt";
+        const int rc = std::system(cmd.c_str());
+        Outcome r;
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.out = ReadFile(dir_ / "out.txt");
+        r.err = ReadFile(dir_ / "err.txt");
+        return r;
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+    std::string read(const std::string& name) { return ReadFile(dir_ / name); }
+    fs::path path(const std::string& name) { return dir_ / name; }
+
+    // A good profile read from a simulated instrument, with its password.
+    std::string goodProfile()
+    {
+        const Outcome r = run("read --simulate --with-password -o good.toml");
+        EXPECT_EQ(r.status, 0) << r.all();
+        return read("good.toml");
+    }
+
+    fs::path dir_;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(Limerctl, ExitStatuses)
+{
+    const std::string good = goodProfile();
+    write("changed.toml", Replace(good, "t_min = -30", "t_min = -20.5"));
+    write("nowifi.toml", good);
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;  // in stdout or stderr
+    };
+    const Case cases[] = {
+        {"list --simulate", 0, "sim:0  0483:9912  18000001  24"},
+        {"list --simulate=18000001:no-access", 3, "нет доступа к устройству"},
+        {"read --simulate=18000001:no-access", 3,
+         "Прибор ЛИМЕР подключен, но открыть его не удалось: нет доступа к устройству"},
+        {"read --simulate=18000001,18000002", 2, "выберите один ключом --serial или --path"},
+        {"read --simulate=18000001,18000002 --serial 18000002", 0, "[logger]"},
+        {"read --simulate=18000001,18000002 --path sim:1", 0, "[logger]"},
+        {"read --simulate=18000001 --serial 99", 3, "Подключенных приборов ЛИМЕР не обнаружено"},
+        {"read --simulate=18000001:unplug-after=3", 1, "ОШИБКА! Нет связи с прибором"},
+        {"apply changed.toml --simulate", 0, "Запись настроек для регистратора данных успешно выполнена"},
+        {"apply changed.toml --simulate=18000001:ignore-writes", 1, "ОШИБКА! Прибор не принял записанные значения"},
+        {"apply nowifi.toml --simulate=17000001", 1, "ОШИБКА! У прибора ЛИМЕР 23-й серии нет Wi-Fi"},
+        {"apply missing.toml --simulate", 2, "missing.toml: cannot be read"},
+        {"erase --simulate", 2, "--yes"},
+        {"erase --yes --simulate", 0, "Отчистка всей памяти регистратора данных успешно выполнена"},
+        {"initialise --simulate", 2, "--yes"},
+        {"initialise --yes --simulate", 0, "Инициализация прибора успешно выполнена"},
+        {"clock --simulate", 0, "с от часов компьютера"},
+        {"clock --sync --simulate", 0, "Часы прибора установлены по часам компьютера"},
+        {"frobnicate --simulate", 2, ""},
+        {"read --simulate=18000001:bogus", 2, "unknown fault bogus"},
+        {"read logger --count 3 --simulate", 2, ""},
+        {"apply changed.toml --record r.csv --simulate", 2, "only with --each"},
+        {"--help", 0, "Exit status: 0 done"},
+        {"apply --help", 0, "--each"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.all();
+        EXPECT_NE(r.all().find(c.says), std::string::npos) << c.args << "\n" << r.all();
+    }
+}
+
+TEST_F(Limerctl, BadProfilesSendNoReportAtAll)
+{
+    const std::string good = goodProfile();
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unknown key", Replace(good, "[wifi]\n", "[wifi]\nchannel = 6\n"), "unknown key channel in [wifi]"},
+        {"no channel", Replace(Replace(good, "temperature = true", "temperature = false"), "humidity = true",
+                               "humidity = false"),
+         "[logger] temperature: Ошибка! необходимо выбрать хотя бы один измеряемый параметр"},
+        {"level out of range", Replace(good, "rh_max = 100", "rh_max = 100.1"),
+         "[logger] rh_max: ОШИБКА! Максимальный критический уровень для влажности задан неправильно"},
+        {"minimum out of range", Replace(good, "t_min = -30", "t_min = 61"),
+         "[logger] t_min: ОШИБКА! Минимальный критический уровень для температуры задан неправильно"},
+        {"levels crossed", Replace(Replace(good, "t_min = -30", "t_min = 55"), "t_max = 60", "t_max = 50"),
+         "[logger] t_min: ОШИБКА! Критические уровни для температуры заданы неправильно"},
+        {"not a number", Replace(good, "t_max = 60", "t_max = \"6O\""),
+         "[logger] t_max: '6O' is not a valid floating point value"},
+        // The logger section is good: the Wi-Fi section's error still stops everything.
+        {"bad address", Replace(good, "ip = \"192.168.1.101\"", "ip = \"192.168.1.300\""),
+         "[wifi] ip: ОШИБКА! IP адрес задан не корректно!"},
+        {"port too big", Replace(good, "port = 8888", "port = 65536"), "[wifi] port: ОШИБКА! Порт задан не корректно!"},
+        {"empty network", Replace(good, "network = \"esp\"", "network = \"\""),
+         "[wifi] network: ОШИБКА! Название сети не заданно!"},
+        {"name too long", Replace(good, "device_name = \"box\"", "device_name = \"" + std::string(33, 'x') + "\""),
+         "[wifi] device_name: ОШИБКА! Название устройства задано не корректно!"},
+        {"calibration out of range", good + "\n[calibration]\ntemp_offset = 0\ntemp_slope = 0\ntemp_coeff_a1 = 0\n"
+                                            "temp_coeff_b1 = 0\ntemp_coeff_c1 = 0\ntemp_coeff_alfa1 = 1\nhumi_offset = 0\n"
+                                            "humi_slope = 1\nhumi_coeff_a1 = 0\nhumi_coeff_b1 = 0\nhumi_coeff_c1 = 0\n"
+                                            "humi_coeff_alfa1 = 1\nhumi_coeff_a2 = 0\nhumi_coeff_b2 = 0\n"
+                                            "humi_coeff_c2 = 0\nhumi_coeff_alfa2 = 1\npress_offset = 0\npress_slope = 1\n",
+         "[calibration] temp_slope: ОШИБКА ! Усиление для температуры заданно не правильно"},
+        {"instrument number not whole", good + "\n[instrument]\nnumber = \"12.5\"\n",
+         "[instrument] number: '12.5' is not a valid integer value"},
+        {"wrong version", Replace(good, "version = 1", "version = 2"), "version = 1 is missing or another version"},
+    };
+    for (const Case& c : cases) {
+        write("bad.toml", c.text);
+        fs::remove(path("trace.txt"));
+        const Outcome r = run("apply bad.toml --simulate --report-trace trace.txt");
+        EXPECT_EQ(r.status, 2) << c.name << "\n" << r.all();
+        EXPECT_NE(r.all().find(c.says), std::string::npos) << c.name << "\n" << r.all();
+        EXPECT_NE(r.all().find("bad.toml:"), std::string::npos) << c.name << "\n" << r.all();
+        EXPECT_EQ(read("trace.txt"), "") << c.name;
+    }
+}
+
+TEST_F(Limerctl, StationGoesOnPastAFailedInstrumentAndRecordsEach)
+{
+    goodProfile();
+    const Outcome r = run("apply good.toml --each --record record.csv "
+                      "--simulate=18000001,18000002:unplug-after=30,18000003");
+    EXPECT_EQ(r.status, 1) << r.all();
+    const std::string record = read("record.csv");
+    std::istringstream lines(record);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 4u) << record;
+    EXPECT_EQ(rows[0], "time,serial,series,path,result,seconds,message");
+    EXPECT_NE(rows[1].find(",18000001,24,sim:0,done,"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find("Запись настроек для Wi-Fi успешно выполнена"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find(",18000002,24,sim:1,failed,"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[2].find("ОШИБКА! Нет связи с прибором"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[3].find(",18000003,24,sim:2,done,"), std::string::npos) << rows[3];
+    EXPECT_NE(r.out.find("18000002  серия 24  failed"), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, "  done  "), 2u) << r.out;
+
+    // A second station run appends without a second header; --count stops it.
+    const Outcome again = run("apply good.toml --each --record record.csv --count 1 --simulate=18000004,18000005");
+    EXPECT_EQ(again.status, 0) << again.all();
+    EXPECT_EQ(Count(read("record.csv"), "time,serial"), 1u);
+    EXPECT_EQ(Count(read("record.csv"), "\n"), 5u);
+    EXPECT_EQ(again.out.find("18000005"), std::string::npos) << again.out;
+}
+
+TEST_F(Limerctl, StationRefusesWhatBelongsToOneInstrument)
+{
+    ASSERT_EQ(run("read --simulate --with-password --calibration -o own.toml").status, 0);
+    const Outcome r = run("apply own.toml --each --simulate --report-trace trace.txt");
+    EXPECT_EQ(r.status, 2) << r.all();
+    EXPECT_NE(r.all().find("[calibration] belongs to one instrument"), std::string::npos) << r.all();
+    EXPECT_EQ(read("trace.txt"), "");
+}
+
+TEST_F(Limerctl, PasswordOnlyWhereAskedForAndThenOwnerOnly)
+{
+    // The simulated instrument's password, and one a profile brings.
+    const std::string stored = "dvr59031642";
+    const std::string given = "Zq7-secret";
+
+    const Outcome plain = run("read --simulate --report-trace trace.txt --json");
+    ASSERT_EQ(plain.status, 0) << plain.all();
+    const Outcome plainToFile = run("read --simulate -o plain.toml");
+    ASSERT_EQ(plainToFile.status, 0);
+    for (const std::string& text : {plain.all(), read("trace.txt"), read("plain.toml")})
+        EXPECT_EQ(text.find(stored), std::string::npos) << text;
+    EXPECT_NE(read("trace.txt").find("** ** ** **"), std::string::npos);
+
+    const Outcome asked = run("read --simulate --with-password -o secret.toml --report-trace trace2.txt");
+    ASSERT_EQ(asked.status, 0) << asked.all();
+    EXPECT_NE(read("secret.toml").find("password = \"" + stored + "\""), std::string::npos);
+    EXPECT_EQ((fs::status(path("secret.toml")).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(asked.all().find(stored), std::string::npos);
+    EXPECT_EQ(read("trace2.txt").find(stored), std::string::npos);
+
+    // An existing file with wider rights is narrowed too.
+    write("wide.toml", "");
+    fs::permissions(path("wide.toml"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_EQ(run("read --simulate --with-password -o wide.toml").status, 0);
+    EXPECT_EQ((fs::status(path("wide.toml")).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+
+    // Applying a password: not in the output, the trace (not even as hex) or the record.
+    write("give.toml", Replace(read("secret.toml"), stored, given));
+    const Outcome apply = run("apply give.toml --simulate --report-trace trace3.txt");
+    EXPECT_EQ(apply.status, 0) << apply.all();
+    const Outcome station = run("apply give.toml --each --record record.csv --json --simulate=18000001,18000002");
+    EXPECT_EQ(station.status, 0) << station.all();
+    const std::string hexStart = "5a 71 37 2d";  // "Zq7-"
+    for (const std::string& text : {apply.all(), station.all(), read("trace3.txt"), read("record.csv")}) {
+        EXPECT_EQ(text.find(given), std::string::npos) << text;
+        EXPECT_EQ(text.find(hexStart), std::string::npos) << text;
+    }
+    EXPECT_NE(read("trace3.txt").find("** ** ** **"), std::string::npos);
+}
+
+TEST_F(Limerctl, JsonOutputsParseAndCarryTheResult)
+{
+    const Outcome list = run("list --json --simulate=18000001,17000002:no-access");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find("\"serial\": \"17000002\""), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\"error\": \"нет доступа к устройству\""), std::string::npos) << list.out;
+
+    const Outcome clock = run("clock --sync --json --simulate");
+    EXPECT_EQ(clock.status, 0) << clock.all();
+    // Set to the computer's a moment ago: within a second or two of it.
+    const auto at = clock.out.find("\"offset_seconds\": ");
+    ASSERT_NE(at, std::string::npos) << clock.out;
+    const long offset = std::strtol(clock.out.c_str() + at + 18, nullptr, 10);
+    EXPECT_LE(std::labs(offset), 2) << clock.out;
+
+    const Outcome profile = run("read --json --simulate");
+    EXPECT_NE(profile.out.find("\"t_max\": 60"), std::string::npos) << profile.out;
+    EXPECT_NE(profile.out.find("\"status\": 0"), std::string::npos) << profile.out;
+}
+
+}  // namespace

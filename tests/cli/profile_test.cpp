@@ -1,0 +1,142 @@
+// The profile format: what a person may write, what is refused with its
+// line, and that what limerctl writes reads back as the same field values.
+#include <gtest/gtest.h>
+
+#include "cli/profile.h"
+#include "pages/logger.h"
+#include "pages/wifi.h"
+
+namespace {
+
+using limer::cli::ParseProfile;
+using limer::cli::ProfileError;
+using limer::cli::Section;
+namespace pages = limer::pages;
+
+const char* const kHeader = "format = \"limer-profile\"\nversion = 1\n";
+
+const char* const kLogger = R"(
+[logger]
+interval = "5 минут"
+temperature = true
+humidity = false
+pressure = true
+t_min = -20.5
+t_max = 40
+rh_min = "10"
+rh_max = 90.0
+)";
+
+TEST(Profile, ValuesBecomeWhatThePageFieldsWouldHold)
+{
+    const auto profile = ParseProfile(std::string(kHeader) + kLogger + R"(
+[wifi]
+interval = 3600
+device_name = "Склад 3"
+network = "lab"
+password = "p\"w"
+ip = "10.0.0.7"
+mask = "255.255.255.0"
+gateway = "10.0.0.1"
+port = 8080
+)", "p.toml");
+    const auto& log = profile.sections.at(Section::Logger);
+    EXPECT_EQ(log.at(pages::kLogIntervalCombo), pages::FieldValue{4});
+    EXPECT_EQ(log.at(pages::kLogHumidityCheck), pages::FieldValue{false});
+    EXPECT_EQ(log.at(pages::kTLimitMinEdit), pages::FieldValue{std::string("-20.5")});
+    EXPECT_EQ(log.at(pages::kTLimitMaxEdit), pages::FieldValue{std::string("40")});
+    EXPECT_EQ(log.at(pages::kRHLimitMinEdit), pages::FieldValue{std::string("10")});
+    // A number stays as written, so that the page converts what the person wrote.
+    EXPECT_EQ(log.at(pages::kRHLimitMaxEdit), pages::FieldValue{std::string("90.0")});
+    const auto& wifi = profile.sections.at(Section::WiFi);
+    EXPECT_EQ(wifi.at(pages::kWiFiIntervalCombo), pages::FieldValue{8});  // "1 час"
+    EXPECT_EQ(wifi.at(pages::kPasswEdit), pages::FieldValue{std::string("p\"w")});
+    EXPECT_EQ(wifi.at(pages::kIPAddrEdit), pages::FieldValue{std::string(" 10.  0.  0.  7")});
+    EXPECT_EQ(wifi.at(pages::kPortEdit), pages::FieldValue{std::string("8080")});
+    EXPECT_EQ(profile.lines.at(pages::kTLimitMinEdit), 9);
+}
+
+TEST(Profile, RefusedWithTheLineAndKeyNamed)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;  // part of the message
+    };
+    const std::string h = kHeader;
+    const Case cases[] = {
+        {"unknown key", h + "[logger]\ninterval = 5\nspeed = 3\n", "p.toml:5: unknown key speed in [logger]"},
+        {"unknown section", h + "\n[clock]\nnow = 1\n", "p.toml:4: unknown key clock"},
+        {"unknown top-level key", h + "owner = \"me\"\n", "p.toml:3: unknown key owner"},
+        {"wrong type", h + "[logger]\nt_min = true\n", "p.toml:4: [logger] t_min: expected a number"},
+        {"missing key", h + "[instrument]\n", "[instrument] number: missing"},
+        {"password left out", h + "[wifi]\ninterval = 1\ndevice_name = \"a\"\nnetwork = \"b\"\nip = \"1.2.3.4\"\n"
+                                  "mask = \"1.2.3.4\"\ngateway = \"1.2.3.4\"\nport = 1\n",
+         "[wifi] password: missing (a profile holds the network password only when read with --with-password)"},
+        {"no such interval", h + "[logger]\ninterval = \"7 минут\"\n", "p.toml:4: [logger] interval: no such interval: 7 минут"},
+        {"interval seconds not in the list", h + "[logger]\ninterval = 7\n", "[logger] interval: no such interval: 7"},
+        {"flag as text", h + "[logger]\ntemperature = \"yes\"\n", "p.toml:4: [logger] temperature: expected true or false"},
+        {"address as number", h + "[wifi]\nip = 10\n", "[wifi] ip: expected a dotted address"},
+        {"no format", "version = 1\n", "not a profile"},
+        {"other format", "format = \"other\"\nversion = 1\n", "p.toml:1: not a profile"},
+        {"other version", "format = \"limer-profile\"\nversion = 2\n", "p.toml:2: version = 1"},
+        {"TOML syntax", h + "[logger\n", "p.toml:3:"},
+        {"duplicate key", h + "[instrument]\nnumber = 1\nnumber = 2\n", "p.toml:5:"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseProfile(c.text, "p.toml");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const ProfileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(Profile, WrittenProfileReadsBackAsTheSameFields)
+{
+    const auto original = ParseProfile(std::string(kHeader) + kLogger + R"(
+[wifi]
+interval = "24 часа"
+device_name = "a \\ b \"c\""
+network = "сеть"
+password = "secret"
+ip = "192.168.001.010"
+mask = "255.255.0.0"
+gateway = "192.168.1.1"
+port = "0"
+
+[calibration]
+temp_offset = -0.05
+temp_slope = 1
+temp_coeff_a1 = 0
+temp_coeff_b1 = "5E-5"
+temp_coeff_c1 = 30
+temp_coeff_alfa1 = 2
+humi_offset = 0
+humi_slope = 1
+humi_coeff_a1 = -1.5
+humi_coeff_b1 = 0.005
+humi_coeff_c1 = 17
+humi_coeff_alfa1 = 2
+humi_coeff_a2 = 0.9
+humi_coeff_b2 = -0.001
+humi_coeff_c2 = 70
+humi_coeff_alfa2 = 1
+press_offset = 0
+press_slope = 1
+
+[instrument]
+number = -12
+)", "in.toml");
+    const std::string written = limer::cli::WriteProfile(original, true, "comment\nsecond line");
+    const auto again = ParseProfile(written, "out.toml");
+    EXPECT_EQ(again.sections, original.sections) << written;
+
+    // Without the password, everything else is kept and the key is absent.
+    const std::string withoutPassword = limer::cli::WriteProfile(original, false, "");
+    EXPECT_EQ(withoutPassword.find("secret"), std::string::npos) << withoutPassword;
+    EXPECT_NE(withoutPassword.find("network = \"сеть\""), std::string::npos) << withoutPassword;
+}
+
+}  // namespace
