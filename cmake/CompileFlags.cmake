@@ -1,6 +1,6 @@
 # Warnings and sanitizers for every target of the project, in one place.
 add_library(limer_flags INTERFACE)
-target_compile_options(limer_flags INTERFACE -Wall -Wextra)
+target_compile_options(limer_flags INTERFACE -Wall -Wextra -Wshadow -Wconversion)
 if(LIMER_WERROR)
   target_compile_options(limer_flags INTERFACE -Werror)
 endif()

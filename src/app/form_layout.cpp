@@ -73,7 +73,7 @@ QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int width, con
     auto* c = Make<QComboBox>(parent, name, QRect(x, y, width, kComboHeight));
     c->setEditable(false);
     c->addItems(items);
-    c->setMaxVisibleItems(items.size());
+    c->setMaxVisibleItems(static_cast<int>(items.size()));
     return c;
 }
 

@@ -190,16 +190,16 @@ pages::FieldValue Convert(const KeyDef& def, const toml::node& node, std::string
     case Kind::LogInterval:
     case Kind::WiFiInterval: {
         const auto list = def.kind == Kind::LogInterval ? pages::LogIntervalEntries() : pages::WiFiIntervalEntries();
-        std::string text;
+        std::string entryText;
         if (const auto* s = node.as_string())
-            text = s->get();
+            entryText = s->get();
         else if (const auto* i = node.as_integer())
-            text = std::to_string(i->get());
+            entryText = std::to_string(i->get());
         else
             throw wrongType("the interval as its text or in seconds");
-        const auto entry = pages::FindIntervalEntry(list, text);
+        const auto entry = pages::FindIntervalEntry(list, entryText);
         if (!entry)
-            throw ProfileError(where + "no such interval: " + text + "; one of " + ListTexts(list));
+            throw ProfileError(where + "no such interval: " + entryText + "; one of " + ListTexts(list));
         return pages::FieldValue{*entry};
     }
     case Kind::Flag:

@@ -280,8 +280,8 @@ TEST_P(ShellPlugIn, FoundLineControlsAndWiFiTabFollowTheSeries)
 INSTANTIATE_TEST_SUITE_P(Series, ShellPlugIn,
                          ::testing::Values(PlugCase{U"18000001", 24, true}, PlugCase{U"17000001", 23, false},
                                            PlugCase{U"2A", 42, true}, PlugCase{U"0", 0, false}),
-                         [](const ::testing::TestParamInfo<PlugCase>& info) {
-                             return "Series" + std::to_string(info.param.series);
+                         [](const ::testing::TestParamInfo<PlugCase>& plugged) {
+                             return "Series" + std::to_string(plugged.param.series);
                          });
 
 TEST_F(ShellWindow, UnpluggingDisablesEverythingAndKeepsTheWiFiTab)

@@ -95,16 +95,16 @@ TEST_F(DiscoveryFixture, AHandleFoundDeadAtTheStartOfAnOperationIsReopenedOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimTransport bus;
-        DeviceLink link;
-        Discovery found{bus, link};
+        DeviceLink ownLink;
+        Discovery found{bus, ownLink};
         ASSERT_TRUE(found.LoadHidLibrary().empty());
         auto old = Instrument(U"18");
         bus.add(old, "a");
         ASSERT_TRUE(found.FindDevice().found);
 
-        link.beginOperation();
+        ownLink.beginOperation();
         for (int i = 0; i < c.readsBeforeReplug; ++i)
-            ASSERT_TRUE(link.readParam(0));
+            ASSERT_TRUE(ownLink.readParam(0));
         old->unplug();
         bus.remove("a");
         auto fresh = Instrument(U"18");
@@ -112,7 +112,7 @@ TEST_F(DiscoveryFixture, AHandleFoundDeadAtTheStartOfAnOperationIsReopenedOnce)
             bus.add(fresh, "a");
 
         fresh->setParam(paramDeviceNumber, 77);
-        const auto value = link.readParam(paramDeviceNumber);
+        const auto value = ownLink.readParam(paramDeviceNumber);
         EXPECT_EQ(value.has_value(), c.secondReadWorks);
         if (c.secondReadWorks) {
             EXPECT_EQ(*value, 77);

@@ -105,8 +105,8 @@ TEST(FactoryDefaults, OnlyCalibrationAndLevelsHaveEntries)
     EXPECT_EQ(d.get(36), 600);
     EXPECT_EQ(d.get(37), 0);
     EXPECT_EQ(d.get(38), 1000);
-    for (std::uint16_t n : {28, 30, 31, 34, 40, 45, 46, 82, 200})
-        EXPECT_FALSE(d.get(n).has_value()) << "parameter " << n;
+    for (const int n : {28, 30, 31, 34, 40, 45, 46, 82, 200})
+        EXPECT_FALSE(d.get(static_cast<std::uint16_t>(n)).has_value()) << "parameter " << n;
 }
 
 TEST(ParameterMap, FindsBlocksAndScales)

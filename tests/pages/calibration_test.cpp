@@ -287,7 +287,7 @@ TEST_F(CalibrationTest, HumidityReadAllFillsInTableOrderAndLogsOnce)
         {25, -123456}, {24, 150}, {16, -899}, {17, 7}, {18, 8000},
         {19, 1},       {20, -1},  {21, 10000}, {22, 5}, {23, -2},
     };
-    for (const auto& [param, raw] : values) inst->setParam(param, raw);
+    for (const auto& [param, raw] : values) inst->setParam(static_cast<std::uint16_t>(param), raw);
 
     const OpResult result = CalibrationReadAll(CoeffPage::Humi, link, '.');
 
@@ -330,7 +330,7 @@ TEST_F(CalibrationTest, SingleReadsFillTheirFieldWithItsScale)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         inst->clearJournal();
-        inst->setParam(c.param, c.raw);
+        inst->setParam(static_cast<std::uint16_t>(c.param), c.raw);
         const OpResult result = CalibrationSingleRead(c.op, link, '.');
         EXPECT_EQ(sent(), std::vector<Sent>{Read(c.param)});
         EXPECT_EQ(Texts(result), (std::vector<std::pair<std::string, std::string>>{{c.field, c.text}}));

@@ -277,14 +277,14 @@ TEST_F(LoggerPage, LevelsAreReadOnlyAboveSeries23)
     const LogReadOutcome old = ReadLogSettings(link, 23, 1, U'.');
     EXPECT_EQ(old.status, kOpComplete);
     EXPECT_FALSE(Field<std::string>(old.result, "EditTLimitMin"));
-    for (std::uint16_t p : {35, 36, 37, 38})
+    for (std::uint16_t p : {paramTLimitMin, paramTLimitMax, paramRHLimitMin, paramRHLimitMax})
         EXPECT_EQ(ReadsOf(*inst, p), 0);
 
     inst->clearJournal();
     const LogReadOutcome wifi = ReadLogSettings(link, 24, 1, U',');
     EXPECT_EQ(wifi.status, kReadImplausible);
     EXPECT_EQ(Field<std::string>(wifi.result, "EditTLimitMin"), "-45");
-    for (std::uint16_t p : {35, 36, 37, 38})
+    for (std::uint16_t p : {paramTLimitMin, paramTLimitMax, paramRHLimitMin, paramRHLimitMax})
         EXPECT_EQ(ReadsOf(*inst, p), 1);
 }
 
@@ -302,7 +302,7 @@ TEST_F(LoggerPage, LevelPlausibilityBounds)
     for (const Case& c : cases) {
         FactoryDefaults d;
         d.LoadFactoryDefaults();
-        for (std::uint16_t p : {35, 36, 37, 38})
+        for (std::uint16_t p : {paramTLimitMin, paramTLimitMax, paramRHLimitMin, paramRHLimitMax})
             inst->setParam(p, *d.get(p));
         inst->setParam(c.param, c.raw);
         EXPECT_EQ(ReadLogSettings(link, 24, 1, U'.').status, c.plausible ? kOpComplete : kReadImplausible)
