@@ -34,3 +34,13 @@ wait_for() {
     done
     return 1
 }
+
+# Closes the program as the window manager would and expects status 0.
+finish() {
+    kill -TERM "$pid"
+    status=0
+    wait "$pid" || status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    echo "PASS"
+}

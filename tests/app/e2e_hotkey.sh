@@ -44,9 +44,4 @@ xdotool key Caps_Lock
 wait_for 50 sh -c "import -window root -crop 633x24+$((X + 8))+$((Y + 4)) +repage '$work/hidden.png' && [ \"\$(compare -metric AE '$work/before.png' '$work/hidden.png' null: 2>&1)\" = 0 ]" ||
     fail "the second press did not restore the tab bar"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
-echo "PASS"
+finish

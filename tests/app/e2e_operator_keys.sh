@@ -46,9 +46,4 @@ xdotool key Tab Tab Tab Tab Tab Tab Tab KP_Enter
     fail "keypad Enter on the save button after Delete in the minimum"
 [ "$(lines)" -eq 3 ] || fail "unexpected lines"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
-echo "PASS"
+finish

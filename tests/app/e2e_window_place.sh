@@ -18,9 +18,4 @@ echo "window at $X,$Y, ${WIDTH}x$HEIGHT"
 # Centred in height: (1024 - 828) / 2 device pixels, to a logical pixel.
 [ "$Y" -ge 97 ] && [ "$Y" -le 99 ] || fail "top edge at y = $Y"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
-echo "PASS"
+finish
