@@ -25,6 +25,7 @@
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app/device_worker.h"
+#include "app/event_log.h"
 #include "app/event_log_view.h"
 #include "device/report_trace.h"
 #include "app/service_hot_key.h"
@@ -63,30 +64,6 @@ bool PressesButton(const QKeyEvent* event)
 }
 
 }  // namespace
-
-QString TimeFormatWithoutZone(const QString& format)
-{
-    // Drop every unquoted 't' run (the zone) with the blanks before it.
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-            out += c;
-            continue;
-        }
-        if (!quoted && c == QLatin1Char('t')) {
-            while (!out.isEmpty() && out.back().isSpace())
-                out.chop(1);
-            while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
-                ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out.trimmed();
-}
 
 const std::array<const char*, TFormSetting::kDeviceControlCount>& TFormSetting::DeviceControlNames()
 {
@@ -129,14 +106,10 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
 {
     const LoadedSettings loaded = options.settings ? *options.settings : ReadAppSettings();
     settings_ = loaded.values;
-    if (!options.eventLogPath.isEmpty()) {
-        eventLogFile_ = std::make_unique<QFile>(options.eventLogPath);
-        if (!eventLogFile_->open(QIODevice::WriteOnly | QIODevice::Append))
-            qWarning("cannot open the event log file %s", qUtf8Printable(options.eventLogPath));
-    }
 
     // 1. The form description.
     buildForm();
+    eventLog_ = std::make_unique<EventLog>(ListBox1, options.eventLogPath);
     for (const char* name : DeviceControlNames()) {
         QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
         Q_ASSERT_X(w, "TFormSetting", name);
@@ -371,43 +344,14 @@ char32_t TFormSetting::decimalSeparator() const
 
 // ---- Event log ----------------------------------------------------------
 
-QString TFormSetting::timeText()
-{
-    // Formatting by a format string is a third of a line's cost; the text
-    // changes once a second (or with the user's settings).
-    const QLocale locale = QLocale::system();
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    const QTime now = QTime::currentTime();
-    const int second = now.msecsSinceStartOfDay() / 1000;
-    if (second != stampSecond_ || format != stampFormat_ || locale.name() != stampLocale_) {
-        stampSecond_ = second;
-        stampFormat_ = format;
-        stampLocale_ = locale.name();
-        stampText_ = locale.toString(now, TimeFormatWithoutZone(format));
-    }
-    return stampText_;
-}
-
 void TFormSetting::LogMessage(const QString& message)
 {
-    const QString line = timeText() + QStringLiteral(" -> ") + message;
-    ListBox1->addItem(line);
-    ListBox1->setCurrentRow(ListBox1->count() - 1);  // selected and scrolled into view
-    appendEventLogFile(line);
+    eventLog_->log(message);
 }
 
 void TFormSetting::addLogLineDirect(const QString& line)
 {
-    ListBox1->addItem(line);
-    appendEventLogFile(line);
-}
-
-void TFormSetting::appendEventLogFile(const QString& line)
-{
-    if (!eventLogFile_ || !eventLogFile_->isOpen())
-        return;
-    eventLogFile_->write(line.toUtf8() + '\n');
-    eventLogFile_->flush();
+    eventLog_->addDirect(line);
 }
 
 // ---- Operations ---------------------------------------------------------

@@ -31,6 +31,7 @@ struct DiscoveryResult;
 class AddressEdit;
 class BusySpinner;
 class DeviceWorker;
+class EventLog;
 class EventLogView;
 class QCheckBox;
 class QComboBox;
@@ -338,9 +339,7 @@ private:
     // enough that kEventLogLines whole lines fit the list.
     void fitEventLogRows();
     void setServicePagesVisible(bool visible);
-    void appendEventLogFile(const QString& line);
     // The time of day in the user's long time format, made once a second.
-    QString timeText();
     // Runs a handler so that no exception leaves it.
     void guarded(const std::function<void()>& handler);
 
@@ -348,17 +347,13 @@ private:
     limer::FactoryDefaults factoryDefaults_;
     std::unique_ptr<DeviceWorker> worker_;
     std::shared_ptr<limer::ReportTraceWriter> trace_;
-    std::unique_ptr<QFile> eventLogFile_;
+    std::unique_ptr<EventLog> eventLog_;
     ServiceHotKey* hotKey_ = nullptr;
     std::function<void(const QString&)> errorReporter_;
     std::vector<QWidget*> deviceControls_;
     std::vector<QWidget*> criticalLevelEdits_;
     std::vector<std::pair<QLineEdit*, KeyFilter>> keyFilters_;
     mutable QHash<QString, QWidget*> controlsByName_;
-    int stampSecond_ = -1;  // of the day; stampText_ is that second's text
-    QString stampLocale_;
-    QString stampFormat_;
-    QString stampText_;
     std::array<DeferredOperation, 4> deferredOps_{};
 
     std::uint16_t deviceSeries_ = 0;
@@ -374,8 +369,6 @@ private:
     bool manualTimers_ = false;
 };
 
-// The system's long time format without its time-zone part.
-QString TimeFormatWithoutZone(const QString& format);
 
 // Where a window of outer size `outer` opens on a screen's available area:
 // centred, but with its top-left corner (and so its title bar) on the area

@@ -5,6 +5,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QTemporaryDir>
+
+#include "app/event_log.h"
+#include "app/event_log_view.h"
 #include "app_fixture.h"
 
 namespace {
@@ -131,6 +135,38 @@ TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
         << "the selected line is highlighted";
     EXPECT_EQ(count(last - 1, [&](QColor c) { return c == mark; }), 0) << "the line above is not";
     EXPECT_GT(count(last - 1, [&](QColor c) { return c != base; }), 0) << "its text is painted";
+}
+
+// The event log on its own: a stamped line is selected and kept in the file
+// with its time; a direct line is kept as it is and leaves the selection.
+TEST(EventLogLines, StampedAndDirectLinesReachTheListAndTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("events.log"));
+    EventLogView view;
+    ::EventLog log(&view, path);
+    log.log(QStringLiteral("Прибор найден"));
+    log.addDirect(QStringLiteral("192.168.1.1"));
+
+    ASSERT_EQ(view.count(), 2);
+    EXPECT_EQ(view.currentRow(), 0);
+    const QString stamped = view.item(0)->text();
+    EXPECT_TRUE(stamped.endsWith(QStringLiteral(" -> Прибор найден"))) << stamped.toStdString();
+    EXPECT_EQ(view.item(1)->text(), QStringLiteral("192.168.1.1"));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), stamped + QStringLiteral("\n192.168.1.1\n"));
+}
+
+TEST(EventLogLines, WithoutAFileTheListStillKeepsEveryLine)
+{
+    EventLogView view;
+    ::EventLog log(&view, QString());
+    for (int i = 0; i < 3; ++i)
+        log.log(QString::number(i));
+    EXPECT_EQ(view.count(), 3);
+    EXPECT_EQ(view.currentRow(), 2);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "app/address_edit.h"
+#include "app/event_log.h"
 #include "app/service_hot_key.h"
 #include "app_fixture.h"
 
