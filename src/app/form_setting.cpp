@@ -29,6 +29,7 @@
 #include "app/event_log_view.h"
 #include "device/report_trace.h"
 #include "app/service_hot_key.h"
+#include "app/supervision.h"
 #include "device/discovery.h"
 #include "device/series.h"
 #include "pages/numeric.h"
@@ -473,29 +474,20 @@ void TFormSetting::Timer1Timer()
 
 void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
 {
-    for (const std::string& line : result.log)
+    const Supervision::Step step = supervision_.onDiscovery(result);
+    for (const std::string& line : step.log)
         LogMessage(QString::fromStdString(line));
-    if (result.found)
-        deviceSeries_ = result.series;
-
-    if (result.found && !foundReported_) {
-        LogMessage(QString::fromStdString(limer::FoundLine(deviceSeries_)));
-        foundReported_ = true;
-        absentReported_ = false;
+    if (step.change == Supervision::Change::Found) {
         EnableDeviceControls();
-        PageControl->setTabVisible(PageControl->indexOf(TabSheet2), deviceSeries_ >= limer::kWiFiSeries);
-    }
-    if (!result.found && !absentReported_) {
-        LogMessage(QString::fromUtf8(limer::kAbsentMessage));
-        absentReported_ = true;
-        foundReported_ = false;
+        PageControl->setTabVisible(PageControl->indexOf(TabSheet2), supervision_.series() >= limer::kWiFiSeries);
+    } else if (step.change == Supervision::Change::Lost) {
         DisableDeviceControls();
     }
 }
 
 void TFormSetting::EnableDeviceControls()
 {
-    const bool levels = deviceSeries_ >= limer::kWiFiSeries;
+    const bool levels = supervision_.series() >= limer::kWiFiSeries;
     for (QWidget* w : deviceControls_) {
         const bool critical = std::find(criticalLevelEdits_.begin(), criticalLevelEdits_.end(), w) != criticalLevelEdits_.end();
         if (critical && !levels)
@@ -577,7 +569,7 @@ void TFormSetting::completeDeferred()
 {
     // Supervision may have seen the instrument go while the operation ran;
     // then the controls wait for it to find one again.
-    if (foundReported_)
+    if (supervision_.connected())
         EnableDeviceControls();
     PanelLoadGIF->hide();
     TimerLoadGIF->stop();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/supervision.h"
 #include "app/timings.h"
 #include "device/params.h"
 #include "pages/op_result.h"
@@ -101,7 +102,7 @@ public:
     char32_t decimalSeparator() const;
     const limer::FactoryDefaults& factoryDefaults() const { return factoryDefaults_; }
     // The series of the instrument last found (0 before any).
-    std::uint16_t deviceSeries() const { return deviceSeries_; }
+    std::uint16_t deviceSeries() const { return supervision_.series(); }
     const AppSettings& settings() const { return settings_; }
     // Disables the device controls, shows the busy indicator and starts
     // TimerLoadGIF with tag 1 (Wi-Fi read), 2 (logger read) or 3 (erase).
@@ -356,9 +357,7 @@ private:
     mutable QHash<QString, QWidget*> controlsByName_;
     std::array<DeferredOperation, 4> deferredOps_{};
 
-    std::uint16_t deviceSeries_ = 0;
-    bool foundReported_ = false;
-    bool absentReported_ = false;
+    Supervision supervision_;
     int loadGifTag_ = 0;
     int eraseTicks_ = 0;
     int logReadAttempts_ = 0;  // runs of the current data logger read
