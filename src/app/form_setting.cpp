@@ -24,6 +24,7 @@
 
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
+#include "app/busy_state.h"
 #include "app/device_worker.h"
 #include "app/event_log.h"
 #include "app/event_log_view.h"
@@ -36,8 +37,6 @@
 
 namespace {
 
-constexpr int kEraseTickRun = 1;
-constexpr int kEraseTickDone = 3;
 
 constexpr std::array<const char*, 4> kCriticalLevelEdits = {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin",
                                                             "EditRHLimitMax"};
@@ -512,38 +511,26 @@ void TFormSetting::armDeferred(int tag)
     PanelLoadGIF->raise();
     PanelLoadGIF->show();
     TimerLoadGIF->start();
-    loadGifTag_ = tag;
-    busy_ = true;
-    ++busyGeneration_;
+    busyState_.arm(tag);
 }
 
 void TFormSetting::setDeferredOperation(int tag, DeferredOperation op)
 {
-    if (tag >= 1 && tag <= 3)
+    if (tag >= 1 && tag <= BusyState::kEraseTag)
         deferredOps_[static_cast<std::size_t>(tag)] = std::move(op);
 }
 
 void TFormSetting::TimerLoadGIFTimer()
 {
-    const int tag = loadGifTag_;
-    if (tag < 1 || tag > 3)
+    const BusyState::Tick tick = busyState_.tick();
+    switch (tick.kind) {
+    case BusyState::Tick::Kind::Nothing:
         return;
-    const std::uint64_t generation = busyGeneration_;
-    // The operation's done: only the first call counts, and only for the
-    // busy state that started it.
-    auto once = std::make_shared<bool>(false);
-    auto stillOurs = [this, generation, once] {
-        if (*once || !busy_ || generation != busyGeneration_)
-            return false;
-        *once = true;
-        return true;
-    };
-
-    if (tag == 1 || tag == 2) {
+    case BusyState::Tick::Kind::RunOperation:
         // No tick enters a running operation: the timer waits for it.
         TimerLoadGIF->stop();
-        deferredOps_[static_cast<std::size_t>(tag)]([this, stillOurs](int code) {
-            if (!stillOurs())
+        deferredOps_[static_cast<std::size_t>(tick.tag)]([this, token = tick.token](int code) {
+            if (!busyState_.takeCompletion(token))
                 return;
             if (code == opComplete)
                 completeDeferred();
@@ -551,17 +538,15 @@ void TFormSetting::TimerLoadGIFTimer()
                 TimerLoadGIF->start();
         });
         return;
-    }
-
-    ++eraseTicks_;
-    if (eraseTicks_ == kEraseTickRun) {
+    case BusyState::Tick::Kind::RunErase:
         // The erase goes to the device worker and the ticks keep their
         // schedule: the busy state ends at the third tick, 15 s after the
         // click, however long the exchange takes.
-        deferredOps_[3]([](int) {});
-    } else if (eraseTicks_ == kEraseTickDone) {
+        deferredOps_[BusyState::kEraseTag]([](int) {});
+        return;
+    case BusyState::Tick::Kind::Complete:
         completeDeferred();
-        eraseTicks_ = 0;
+        return;
     }
 }
 
@@ -573,7 +558,7 @@ void TFormSetting::completeDeferred()
         EnableDeviceControls();
     PanelLoadGIF->hide();
     TimerLoadGIF->stop();
-    busy_ = false;
+    busyState_.complete();
 }
 
 void TFormSetting::placeSpinner()

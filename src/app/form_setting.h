@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/busy_state.h"
 #include "app/supervision.h"
 #include "app/timings.h"
 #include "device/params.h"
@@ -122,9 +123,9 @@ public:
     // Timer handlers (TimerDateTimeTimer is the logger page's).
     void Timer1Timer();
     void TimerLoadGIFTimer();
-    int loadGifTag() const { return loadGifTag_; }
-    int eraseTicks() const { return eraseTicks_; }
-    bool busy() const { return busy_; }
+    int loadGifTag() const { return busyState_.tag(); }
+    int eraseTicks() const { return busyState_.eraseTicks(); }
+    bool busy() const { return busyState_.busy(); }
     // Replaces what a tag runs (tests); tag 3 is the erase step.
     void setDeferredOperation(int tag, DeferredOperation op);
 
@@ -358,12 +359,9 @@ private:
     std::array<DeferredOperation, 4> deferredOps_{};
 
     Supervision supervision_;
-    int loadGifTag_ = 0;
-    int eraseTicks_ = 0;
+    BusyState busyState_;
     int logReadAttempts_ = 0;  // runs of the current data logger read
     qint64 instrumentClockOffsetMs_ = 0;  // the instrument's clock ahead of ours, as last read
-    bool busy_ = false;
-    std::uint64_t busyGeneration_ = 0;
     bool centred_ = false;
     bool manualTimers_ = false;
 };

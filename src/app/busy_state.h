@@ -1,0 +1,53 @@
+// The busy indicator's state: which deferred operation runs behind it (tag
+// 1 the Wi-Fi read, 2 the data logger read, 3 the erase), how far the
+// erase's ticks have gone, and whether an operation's completion still
+// belongs to the busy state that started it. The window turns each tick's
+// answer into timers, panels and device work.
+#pragma once
+
+#include <cstdint>
+
+class BusyState {
+public:
+    // Names one run of a deferred read, so that only its first completion,
+    // and only within the busy state that started it, counts.
+    struct Token {
+        std::uint64_t generation = 0;
+        std::uint64_t run = 0;
+    };
+
+    struct Tick {
+        enum class Kind {
+            Nothing,       // no deferred operation armed
+            RunOperation,  // run the read of tag; the timer waits for it
+            RunErase,      // send the erase; the ticks keep their schedule
+            Complete,      // the erase's busy state ends
+        };
+        Kind kind = Kind::Nothing;
+        int tag = 0;
+        Token token;
+    };
+
+    static constexpr int kEraseTag = 3;
+    static constexpr int kEraseTickRun = 1;
+    static constexpr int kEraseTickDone = 3;
+
+    void arm(int tag);
+    // What one tick of the busy indicator's timer does.
+    Tick tick();
+    // True once for the run that token names, while its busy state lasts.
+    bool takeCompletion(const Token& token);
+    void complete() { busy_ = false; }
+
+    bool busy() const { return busy_; }
+    int tag() const { return tag_; }  // kept after completion
+    int eraseTicks() const { return eraseTicks_; }
+
+private:
+    int tag_ = 0;
+    int eraseTicks_ = 0;
+    bool busy_ = false;
+    std::uint64_t generation_ = 0;
+    std::uint64_t run_ = 0;       // the last run issued
+    std::uint64_t awaited_ = 0;   // the run whose completion still counts (0: none)
+};
