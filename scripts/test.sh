@@ -21,6 +21,15 @@ LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DLIMER_SANITIZE=ON
 
+# Windows: limerctl, the device link and the page logic cross-built with
+# MinGW-w64 and tested under Wine, where the two are installed.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 \
+    && { command -v wine64 >/dev/null 2>&1 || [ -x /usr/lib/wine/wine64 ]; }; then
+    scripts/test-windows.sh build/windows
+else
+    echo "Skipping the Windows stage: the MinGW-w64 cross compiler or Wine is missing"
+fi
+
 # The Debian package: built, installed into this system, started and removed.
 if [ "$(id -u)" -eq 0 ]; then
     scripts/test-package.sh
