@@ -4,7 +4,7 @@
 # rule that lets the user at the seat open the instrument where Debian looks
 # for them; CPack turns the same layout into limer-config_<ver>_<arch>.deb.
 
-set(LIMER_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+set(LIMER_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 install(FILES ${LIMER_PACKAGING_DIR}/limer-config.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -19,10 +19,10 @@ install(FILES ${LIMER_PACKAGING_DIR}/70-limer.rules
 find_program(LIMER_CONVERT convert)
 find_program(LIMER_RSVG_CONVERT rsvg-convert)
 if(LIMER_CONVERT AND LIMER_RSVG_CONVERT)
-  set(LIMER_ICON_PNG ${CMAKE_BINARY_DIR}/packaging/limer-config.png)
+  set(LIMER_ICON_PNG ${PROJECT_BINARY_DIR}/packaging/limer-config.png)
   add_custom_command(
     OUTPUT ${LIMER_ICON_PNG}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
     COMMAND ${LIMER_CONVERT} -background none ${LIMER_PACKAGING_DIR}/limer-config.svg
             -resize 256x256 PNG32:${LIMER_ICON_PNG}
     DEPENDS ${LIMER_PACKAGING_DIR}/limer-config.svg

@@ -23,6 +23,9 @@ DeviceWorker::DeviceWorker(std::unique_ptr<limer::HidTransport> transport, QObje
 
 DeviceWorker::~DeviceWorker()
 {
+    // A long exchange (the erase waits up to 10 s) is given up between two
+    // slices of its wait, so closing the window never hangs on the instrument.
+    device_->link.requestStop();
     thread_->quit();
     thread_->wait();
     delete executor_;  // its thread has ended; queued jobs go with it

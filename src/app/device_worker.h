@@ -27,7 +27,7 @@ public:
     using DeviceJob = std::function<UiContinuation(limer::DeviceLink&, limer::Discovery&)>;
 
     explicit DeviceWorker(std::unique_ptr<limer::HidTransport> transport, QObject* parent = nullptr);
-    ~DeviceWorker() override;  // lets the running job finish, drops queued ones
+    ~DeviceWorker() override;  // stops the running job's exchanges, drops queued ones
 
     // Queues job after every job posted before it.
     void execute(DeviceJob job);

@@ -5,16 +5,19 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <initializer_list>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <initializer_list>
 
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
@@ -104,6 +107,32 @@ QFont FormFont()
     return f;
 }
 
+// Rows of one fixed height: the style's item padding would leave room for
+// fewer lines than the event log is meant to show.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setRowHeight(int height)
+    {
+        if (height == rowHeight_)
+            return;
+        rowHeight_ = height;
+        emit sizeHintChanged(QModelIndex());
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (rowHeight_ > 0)
+            size.setHeight(rowHeight_);
+        return size;
+    }
+
+private:
+    int rowHeight_ = 0;
+};
+
+constexpr int kSmallestLogFontPixels = 6;
+
 }  // namespace
 
 void TFormSetting::buildForm()
@@ -138,6 +167,9 @@ void TFormSetting::buildForm()
     ListBox1->setUniformItemSizes(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
+    ListBox1->installEventFilter(this);  // a new font fits its rows again
+    fitEventLogRows();
 
     PanelLoadGIF = Make<QFrame>(this, "PanelLoadGIF", rect());
     PanelLoadGIF->setFrameShape(QFrame::NoFrame);
@@ -156,6 +188,9 @@ void TFormSetting::buildForm()
     TimerLoadGIF = new QTimer(this);
     TimerLoadGIF->setObjectName(QStringLiteral("TimerLoadGIF"));
     TimerLoadGIF->setInterval(5000);
+    // A coarse timer may tick 5 % late: the erase's three ticks must end
+    // its busy state 15 s after the click.
+    TimerLoadGIF->setTimerType(Qt::PreciseTimer);
 }
 
 void TFormSetting::buildLoggerPage()
@@ -373,4 +408,19 @@ void TFormSetting::buildPressurePage()
                             ButtonPressSlopeRead, "ButtonPressSlopeRead", ButtonPressSlopeWrite,
                             "ButtonPressSlopeWrite"},
                         QStringLiteral("Усиление"), 48);
+}
+
+void TFormSetting::fitEventLogRows()
+{
+    const int room = ListBox1->contentsRect().height();
+    QFont font = ListBox1->font();
+    int pixels = QFontInfo(font).pixelSize();
+    while (QFontMetrics(font).height() * kEventLogLines > room && pixels > kSmallestLogFontPixels)
+        font.setPixelSize(--pixels);
+    if (font != ListBox1->font()) {
+        ListBox1->setFont(font);  // its font change comes back here
+        return;
+    }
+    if (auto* rows = dynamic_cast<FixedRowDelegate*>(ListBox1->itemDelegate()))
+        rows->setRowHeight(QFontMetrics(font).height());
 }

@@ -18,6 +18,7 @@
 #include <QTime>
 #include <QTimeEdit>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <variant>
 
@@ -38,19 +39,26 @@ constexpr int kEraseTickDone = 3;
 constexpr std::array<const char*, 4> kCriticalLevelEdits = {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin",
                                                             "EditRHLimitMax"};
 
-// What a key press types, as the key-press filters see it: the character,
-// Ctrl+letter as its control code (so Ctrl+V is judged, and refused, like any
-// other key), 0 for keys that type nothing (arrows, Delete, Tab, modifiers).
-char32_t TypedCharacter(const QKeyEvent* event)
+// What a key press types into a line edit, as the key-press filters judge
+// it; empty for every other key. Editing keys bring a control character (on
+// X11 Delete brings U+007F, Ctrl+V U+0016) or no text at all, and with Ctrl
+// alone (Ctrl+Alt is AltGr on Windows) a line edit types nothing: those keys,
+// the clipboard shortcuts among them, are the line edit's own.
+QString TypedText(const QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-        return 0;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && event->key() >= Qt::Key_A &&
-        event->key() <= Qt::Key_Z)
-        return static_cast<char32_t>(event->key() - Qt::Key_A + 1);
-    const QList<uint> text = event->text().toUcs4();
-    return text.isEmpty() ? 0 : static_cast<char32_t>(text.front());
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString text = event->text();
+    if (mods == Qt::ControlModifier || text.isEmpty() || text.front().category() == QChar::Other_Control)
+        return {};
+    return text;
+}
+
+// Return and keypad Enter press a focused push button, as Space does; held
+// down, they press it once.
+bool PressesButton(const QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 }  // namespace
@@ -238,6 +246,7 @@ void TFormSetting::connectHandlers()
         {&TFormSetting::ButtonWiFiWriteAll, &TFormSetting::ButtonWiFiWriteAllClick},
     };
     for (const auto& [button, handler] : buttons) {
+        (this->*button)->installEventFilter(this);
         connect(this->*button, &QPushButton::clicked, this, [this, handler = handler] {
             guarded([this, handler] { (this->*handler)(); });
         });
@@ -291,10 +300,17 @@ void TFormSetting::installKeyFilters()
 bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
         for (const auto& [edit, filter] : keyFilters_) {
             if (edit == watched)
-                return filterKey(edit, filter, static_cast<QKeyEvent*>(event));
+                return filterKey(edit, filter, key);
         }
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && PressesButton(key)) {
+            button->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::FontChange && watched == ListBox1) {
+        fitEventLogRows();
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto isPart = [watched](QWidget* picker) {
             return watched == picker || (watched->parent() == picker && qobject_cast<QLineEdit*>(watched));
@@ -309,29 +325,41 @@ bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
 
 bool TFormSetting::filterKey(QLineEdit* edit, KeyFilter filter, QKeyEvent* event)
 {
-    const char32_t key = TypedCharacter(event);
-    if (key == 0)
-        return false;  // not a typed character: editing keys pass
+    const QString typed = TypedText(event);
+    if (typed.isEmpty())
+        return false;  // not a typed character: the line edit's own key
+    // The filter judges the text as it will be once the key has replaced
+    // the selection.
+    QString text = edit->text();
+    if (edit->hasSelectedText())
+        text.remove(edit->selectionStart(), edit->selectedText().size());
     const char32_t separator = decimalSeparator();
-    const std::string text = edit->text().toStdString();
-    char32_t accepted = 0;
-    switch (filter) {
-    case KeyFilter::SignedFloat:
-        accepted = limer::pages::SignedFloatKeyPress(key, text, separator);
-        break;
-    case KeyFilter::UnsignedFloat:
-        accepted = limer::pages::UnsignedFloatKeyPress(key, text, separator);
-        break;
-    case KeyFilter::Digit:
-        accepted = limer::pages::DigitKeyPress(key);
-        break;
+    QString accepted;
+    for (const char32_t key : typed.toUcs4()) {
+        char32_t result = 0;
+        const std::string before = text.toStdString();
+        switch (filter) {
+        case KeyFilter::SignedFloat:
+            result = limer::pages::SignedFloatKeyPress(key, before, separator);
+            break;
+        case KeyFilter::UnsignedFloat:
+            result = limer::pages::UnsignedFloatKeyPress(key, before, separator);
+            break;
+        case KeyFilter::Digit:
+            result = limer::pages::DigitKeyPress(key);
+            break;
+        }
+        if (result != 0) {
+            const QString part = QString::fromUcs4(&result, 1);
+            accepted += part;
+            text += part;  // where it goes does not matter to the filters
+        }
     }
-    if (accepted == 0)
-        return true;  // discarded
-    if (accepted == key)
+    if (accepted == typed)
         return false;  // the edit handles it as typed
-    edit->insert(QString::fromUcs4(&accepted, 1));
-    return true;
+    if (!accepted.isEmpty())
+        edit->insert(accepted);
+    return true;  // discarded, or typed as replaced
 }
 
 char32_t TFormSetting::decimalSeparator() const
@@ -567,11 +595,10 @@ void TFormSetting::TimerLoadGIFTimer()
 
     ++eraseTicks_;
     if (eraseTicks_ == kEraseTickRun) {
-        TimerLoadGIF->stop();
-        deferredOps_[3]([this, stillOurs](int) {
-            if (stillOurs())
-                TimerLoadGIF->start();
-        });
+        // The erase goes to the device worker and the ticks keep their
+        // schedule: the busy state ends at the third tick, 15 s after the
+        // click, however long the exchange takes.
+        deferredOps_[3]([](int) {});
     } else if (eraseTicks_ == kEraseTickDone) {
         completeDeferred();
         eraseTicks_ = 0;
@@ -614,14 +641,21 @@ void TFormSetting::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen()) {
-            const QRect area = s->availableGeometry();
-            const QSize outer = frameGeometry().size();
-            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-        }
+        if (QScreen* s = screen())
+            move(CentredTopLeft(s->availableGeometry(), frameGeometry().size()));
+        // The clock pickers show the computer's clock from the first sight
+        // on, not only from the following's first tick.
+        if (TimerDateTime->isActive())
+            guarded([this] { TimerDateTimeTimer(); });
     }
     PanelLoadGIF->setGeometry(rect());
     placeSpinner();
+}
+
+QPoint CentredTopLeft(const QRect& area, const QSize& outer)
+{
+    return {area.x() + std::max(0, (area.width() - outer.width()) / 2),
+            area.y() + std::max(0, (area.height() - outer.height()) / 2)};
 }
 
 void TFormSetting::closeEvent(QCloseEvent* event)

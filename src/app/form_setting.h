@@ -68,6 +68,7 @@ class TFormSetting : public QWidget {
 public:
     static constexpr int opComplete = limer::pages::kOpComplete;
     static constexpr int kDeviceControlCount = 66;
+    static constexpr int kEventLogLines = 4;  // whole lines the event log shows
 
     using Operation = std::function<limer::pages::OpResult(limer::DeviceLink&)>;
     using AfterOperation = std::function<void(const limer::pages::OpResult&)>;
@@ -329,6 +330,9 @@ private:
     void onDiscovery(const limer::DiscoveryResult& result);
     void completeDeferred();
     void placeSpinner();
+    // Rows of the event log as tall as its font's lines, and a font small
+    // enough that kEventLogLines whole lines fit the list.
+    void fitEventLogRows();
     void setServicePagesVisible(bool visible);
     void appendEventLogFile(const QString& line);
     // Runs a handler so that no exception leaves it.
@@ -361,3 +365,8 @@ private:
 
 // The system's long time format without its time-zone part.
 QString TimeFormatWithoutZone(const QString& format);
+
+// Where a window of outer size `outer` opens on a screen's available area:
+// centred, but with its top-left corner (and so its title bar) on the area
+// when the window is larger than the area.
+QPoint CentredTopLeft(const QRect& area, const QSize& outer);

@@ -48,16 +48,23 @@ bool ServiceHotKey::registerKey()
         filterInstalled_ = true;
         return true;
     }
-    return false;
 #else
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return registerX11();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && registerX11())
+        return true;
+#endif
+    // The system would not give the whole key: it still works while the
+    // window is active, whenever the key reaches the window.
+    addWindowShortcut();
+    return false;
+}
+
+void ServiceHotKey::addWindowShortcut()
+{
     shortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_A + (letter_.unicode() - u'A'))), window_);
     shortcut_->setContext(Qt::ApplicationShortcut);
     connect(shortcut_, &QShortcut::activated, this, &ServiceHotKey::activated);
-    mode_ = Mode::Shortcut;
-    return true;
-#endif
+    if (mode_ == Mode::None)
+        mode_ = Mode::Shortcut;
 }
 
 void ServiceHotKey::unregisterKey()
@@ -104,22 +111,32 @@ bool ServiceHotKey::registerX11()
     if (keycodes_.empty())
         return false;
 
-    bool grabbed = false;
+    // Every lock combination of every key of the letter: a combination
+    // another client holds stays with it (not reported), the others are ours.
+    bool any = false;
+    bool all = true;
     for (const std::uint8_t code : keycodes_) {
         for (const std::uint16_t lock : kLockCombos) {
             const xcb_void_cookie_t cookie = xcb_grab_key_checked(
                 connection_, 1, root_, kHotKeyModifiers | lock, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-            if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie))
-                free(error);  // taken by another client: not reported
-            else
-                grabbed = true;
+            if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
+                free(error);
+                all = false;
+            } else {
+                any = true;
+            }
         }
     }
     xcb_flush(connection_);
+    if (!any) {
+        keycodes_.clear();
+        connection_ = nullptr;
+        return false;
+    }
     mode_ = Mode::X11;
     QCoreApplication::instance()->installNativeEventFilter(this);
     filterInstalled_ = true;
-    return grabbed;
+    return all;
 #else
     return false;
 #endif

@@ -1,6 +1,7 @@
 // The service hot key Ctrl+Alt+<letter>, system-wide where the platform has
 // such keys: on X11 a passive grab on the root window, on Windows
-// RegisterHotKey. Elsewhere (Wayland, macOS, offscreen) it falls back to a
+// RegisterHotKey. Where the system does not give the key (Wayland, macOS,
+// offscreen, or another program holds the combination) the key is also a
 // shortcut that works while one of the program's windows is active.
 #pragma once
 
@@ -24,11 +25,15 @@ public:
     ServiceHotKey(QChar letter, QWidget* window);
     ~ServiceHotKey() override;
 
-    // The result is not examined by the window: a combination taken by
-    // another program simply does nothing.
+    // True when the key is system-wide in full. The window does not examine
+    // it: otherwise the key works while the window is active.
     bool registerKey();
     void unregisterKey();
+    // X11 or Windows while the system gives the key at least in part, else
+    // Shortcut (None once unregistered).
     Mode mode() const { return mode_; }
+    // The in-window shortcut is there (the system-wide key is not whole).
+    bool hasWindowShortcut() const { return shortcut_ != nullptr; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -37,6 +42,7 @@ signals:
 
 private:
     bool registerX11();
+    void addWindowShortcut();
     void unregisterX11();
 
     QChar letter_;

@@ -269,7 +269,7 @@ int main(int argc, char* argv[])
     }
 
     Output out(json);
-    std::vector<cli::SimulatedSpec> simulated;
+    std::vector<cli::SimulatedInstrument> simulated;
     try {
         if (simulate.given)
             simulated = cli::ParseSimulate(simulate.value);

@@ -12,7 +12,7 @@
 
 namespace limer::cli {
 
-struct SimulatedSpec {
+struct SimulatedInstrument {
     std::string serial = limer::kDefaultSimulatedSerial;
     int unplugAfter = 0;        // > 0: unplugged after this many reports
     bool noAccess = false;      // present but cannot be opened (no access)
@@ -21,9 +21,9 @@ struct SimulatedSpec {
 
 // "18000001,18000002:unplug-after=40"; an empty value gives the default
 // instrument. Throws std::invalid_argument naming what is wrong.
-std::vector<SimulatedSpec> ParseSimulate(std::string_view value);
+std::vector<SimulatedInstrument> ParseSimulate(std::string_view value);
 
 // Plugs a simulated instrument into the transport at a path of its own.
-std::string PlugSimulated(SimTransport& transport, const SimulatedSpec& spec, int index);
+std::string PlugSimulated(SimTransport& transport, const SimulatedInstrument& wanted, int index);
 
 }  // namespace limer::cli

@@ -1,5 +1,7 @@
 #include "cli/text.h"
 
+#include "device/utf8.h"
+
 namespace limer::cli {
 
 std::string SerialText(const std::optional<std::u32string>& serial)
@@ -7,23 +9,8 @@ std::string SerialText(const std::optional<std::u32string>& serial)
     if (!serial)
         return "?";
     std::string out;
-    for (const char32_t c : *serial) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : *serial)
+        AppendUtf8(out, c);
     return out;
 }
 

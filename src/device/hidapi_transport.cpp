@@ -5,6 +5,8 @@
 
 #include <hidapi.h>
 
+#include "device/utf8.h"
+
 namespace limer {
 
 namespace {
@@ -47,26 +49,11 @@ std::u32string Widen(const wchar_t* s)
     return out;
 }
 
-std::string Utf8(const std::u32string& text)
+std::string Utf8Text(const std::u32string& text)
 {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text)
+        AppendUtf8(out, c);
     return out;
 }
 }  // namespace
@@ -140,7 +127,7 @@ std::unique_ptr<HidHandle> HidapiTransport::open(const std::string& path, OpenFa
 std::string HidapiTransport::libraryError() const
 {
     const wchar_t* text = hid_error(nullptr);
-    return text ? Utf8(Widen(text)) : std::string();
+    return text ? Utf8Text(Widen(text)) : std::string();
 }
 
 }  // namespace limer

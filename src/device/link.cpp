@@ -1,5 +1,6 @@
 #include "device/link.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace limer {
@@ -44,9 +45,9 @@ void DeviceLink::drainInput()
     }
 }
 
-bool DeviceLink::ExchangeReport(int timeoutMs)
+bool DeviceLink::ExchangeReport(std::chrono::milliseconds timeout)
 {
-    if (!handle_)
+    if (!handle_ || stopRequested_.load())
         return false;
     // A reply that came too late for an earlier exchange must not be taken
     // as the reply to this one.
@@ -71,9 +72,17 @@ bool DeviceLink::ExchangeReport(int timeoutMs)
         return false;
     }
 
-    // hidapi hands back the input report without its report ID.
+    // hidapi hands back the input report without its report ID. The wait is
+    // counted in the slices asked for, not by the clock, so a handle that
+    // answers "nothing yet" at once cannot stretch or shorten it.
     Report reply = reportBuffer_;
-    const int got = handle_->read(std::span<std::uint8_t>(reply.data() + 1, kReportSize - 1), timeoutMs);
+    const std::span<std::uint8_t> into(reply.data() + 1, kReportSize - 1);
+    int got = 0;
+    for (auto waited = std::chrono::milliseconds::zero(); got == 0 && waited < timeout && !stopRequested_.load();) {
+        const auto slice = std::min(kReplyWaitSlice, timeout - waited);
+        got = handle_->read(into, static_cast<int>(slice.count()));
+        waited += slice;
+    }
     if (got < 0)
         handleFailed_ = true;
     // A short reply would leave bytes of our own request where the reply's
@@ -130,7 +139,7 @@ bool DeviceLink::writeClose()
 bool DeviceLink::eraseLog()
 {
     BuildEraseLog(reportBuffer_);
-    return ExchangeReport(kEraseTimeoutMs);
+    return ExchangeReport(kEraseTimeout);
 }
 
 bool DeviceLink::applyNetwork()

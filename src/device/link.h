@@ -3,6 +3,8 @@
 // exchange at a time; an exchange that fails ends the operation.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,8 +17,12 @@
 
 namespace limer {
 
-inline constexpr int kExchangeTimeoutMs = 1000;
-inline constexpr int kEraseTimeoutMs = 10000;
+// How long a reply may take: the erase of the whole memory takes longest.
+inline constexpr std::chrono::milliseconds kExchangeTimeout{1000};
+inline constexpr std::chrono::milliseconds kEraseTimeout{10000};
+// A reply is awaited in slices this long, so that a stop request ends a
+// wait at once instead of after the whole timeout.
+inline constexpr std::chrono::milliseconds kReplyWaitSlice{20};
 
 struct ParamWrite {
     std::uint16_t param;
@@ -70,7 +76,12 @@ public:
     // Writes reportBuffer and reads the reply into it. False when the write
     // fails or is short, the read fails or no reply comes within timeoutMs;
     // then the buffer still holds the request and must not be read as a reply.
-    bool ExchangeReport(int timeoutMs = kExchangeTimeoutMs);
+    bool ExchangeReport(std::chrono::milliseconds timeout = kExchangeTimeout);
+
+    // Asks the link to give up: the reply being awaited is abandoned within
+    // one wait slice and every exchange after it fails without sending.
+    // The one call that may come from another thread than the link's.
+    void requestStop() { stopRequested_.store(true); }
 
     // One exchange each; nullopt / false when the exchange failed.
     std::optional<std::int32_t> readParam(std::uint16_t param);
@@ -103,6 +114,7 @@ private:
     Reopener reopener_;
     bool handleFailed_ = false;
     bool reopenAllowed_ = false;
+    std::atomic<bool> stopRequested_{false};
 };
 
 // The message an operation logs when its exchange failed.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "device/utf8.h"
+
 namespace limer {
 
 namespace {
@@ -25,52 +27,16 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& out)
-{
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    int len = 0;
-    if (c < 0x80) { out = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { out = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { out = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { out = c & 0x07; len = 4; }
-    else return false;
-    if (i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return false;
-        out = (out << 6) | (b(i + k) & 0x3F);
-    }
-    // One character has one encoding: an overlong form, a surrogate or a
-    // value past U+10FFFF is malformed, not another character.
-    constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (out < kLeast[len] || (out >= 0xD800 && out <= 0xDFFF) || out > 0x10FFFF)
-        return false;
-    i += len;
-    return true;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 }  // namespace
 
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8)
 {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        if (!DecodeUtf8(utf8, i, c))
+        const std::optional<char32_t> decoded = DecodeUtf8(utf8, i);
+        if (!decoded)
             return std::nullopt;
+        const char32_t c = *decoded;
         if (c < 0x80) {
             out += static_cast<char>(c);
             continue;

@@ -342,14 +342,14 @@ int SimInstrument::handleRead(std::span<std::uint8_t> data, int timeoutMs)
     std::lock_guard lock(mutex_);
     if (!plugged_ && inputQueue_.empty())
         return -1;
-    if (inputQueue_.empty()) {
-        // Nothing came in time; a late reply turns up after the wait.
-        if (lateReply_) {
-            inputQueue_.push_back(*lateReply_);
-            lateReply_.reset();
-        }
-        return 0;
+    // A late reply turns up once the reader has stopped waiting for it: the
+    // next read that does not wait finds it.
+    if (inputQueue_.empty() && lateReply_ && timeoutMs == 0) {
+        inputQueue_.push_back(*lateReply_);
+        lateReply_.reset();
     }
+    if (inputQueue_.empty())
+        return 0;
     const Report reply = inputQueue_.front();
     inputQueue_.erase(inputQueue_.begin());
     journal_.push_back({JournalEntry::Kind::Sent, reply});

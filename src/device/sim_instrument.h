@@ -118,13 +118,29 @@ public:
     // Adds another HID device that is no instrument of ours.
     void addForeign(std::uint16_t vendorId, std::uint16_t productId, std::string path);
     void remove(const std::string& path);
-    void setInitialiseFails(bool fails) { initFails_ = fails; }
-    void setEnumerationFails(bool fails) { enumFails_ = fails; }
+    void setInitialiseFails(bool fails)
+    {
+        std::lock_guard lock(mutex_);
+        initFails_ = fails;
+    }
+    void setEnumerationFails(bool fails)
+    {
+        std::lock_guard lock(mutex_);
+        enumFails_ = fails;
+    }
     void setOpenFailure(const std::string& path, std::optional<OpenFailure> failure);
-    int openCount() const { return openCount_; }
+    int openCount() const
+    {
+        std::lock_guard lock(mutex_);
+        return openCount_;
+    }
     int openHandles() const;  // handles opened and not yet closed
 
-    bool initialise() override { return !initFails_; }
+    bool initialise() override
+    {
+        std::lock_guard lock(mutex_);
+        return !initFails_;
+    }
     std::string libraryName() const override { return "libhidapi-hidraw.so.0"; }
     std::optional<std::vector<HidDeviceInfo>> enumerate(std::uint16_t vendorId) override;
     std::unique_ptr<HidHandle> open(const std::string& path, OpenFailure* failure) override;
@@ -137,7 +153,9 @@ private:
         std::shared_ptr<SimInstrument> instrument;  // null for foreign devices
         std::optional<OpenFailure> openFailure;
     };
-    mutable std::mutex mutex_;  // tests plug and unplug while the worker enumerates
+    // Tests plug, unplug and count while the worker enumerates and opens:
+    // every member below is read and written under it.
+    mutable std::mutex mutex_;
     std::vector<Entry> entries_;
     bool initFails_ = false;
     bool enumFails_ = false;

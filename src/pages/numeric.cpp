@@ -8,32 +8,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "device/utf8.h"
+
 namespace limer::pages {
 
 namespace {
 
-constexpr char32_t kBackspace = U'\b';
+using limer::Utf8;
 
-std::string Utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
+constexpr char32_t kBackspace = U'\b';
 
 // The text as a message quotes it: a control character stands as its
 // visible picture (U+2400 onwards), so that a NUL cannot cut the message

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProperty>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 
 #include "app/address_edit.h"
@@ -327,6 +329,60 @@ TEST_F(ShellBusy, EraseRunsAtTheFirstTickAndCompletesAtTheThird)
     EXPECT_FALSE(form_->TimerLoadGIF->isActive());
     EXPECT_EQ(form_->eraseTicks(), 0);
     EXPECT_EQ(enabledDeviceControls(), 66);
+}
+
+// The erase's ticks keep their schedule while its exchange runs on the
+// device worker: the busy state ends at the third tick, 15 s after the
+// click, however long the exchange takes; and the timer ticks precisely.
+TEST_F(ShellBusy, EraseTicksKeepTheirScheduleWhileItsExchangeRuns)
+{
+    startWindow(U"18000001");
+    form_->show();
+    tick();
+    EXPECT_EQ(form_->TimerLoadGIF->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
+
+    // The device worker is held up, so the erase's exchange waits behind it.
+    struct Hold {
+        std::promise<void> release;
+        std::shared_future<void> held = release.get_future().share();
+        ~Hold() { letGo(); }
+        void letGo()
+        {
+            if (!done) {
+                done = true;
+                release.set_value();
+            }
+        }
+        bool done = false;
+    } hold;
+    form_->runOperation([held = hold.held](limer::DeviceLink&) {
+        held.wait();
+        return OpResult{};
+    });
+
+    control<QPushButton>("ButtonLogMemErase")->click();
+    ASSERT_TRUE(form_->TimerLoadGIF->isActive());
+    // A stop or a restart of the timer would move every tick after it.
+    int timerChanges = 0;
+    const QPropertyNotifier watch = form_->TimerLoadGIF->bindableActive().addNotifier([&] { ++timerChanges; });
+
+    form_->TimerLoadGIFTimer();  // 5 s: the erase goes to the worker
+    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+    form_->TimerLoadGIFTimer();  // 10 s
+    EXPECT_TRUE(form_->busy());
+    EXPECT_EQ(timerChanges, 0);
+    EXPECT_EQ(instruments_.at("sim:0")->eraseCount(), 0);  // still behind the held job
+    form_->TimerLoadGIFTimer();  // 15 s: the busy state ends on time
+    EXPECT_FALSE(form_->busy());
+    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_EQ(enabledDeviceControls(), 66);
+
+    // The erase still goes out, once, and says so.
+    hold.letGo();
+    ASSERT_TRUE(form_->waitForIdle());
+    EXPECT_EQ(instruments_.at("sim:0")->eraseCount(), 1);
+    EXPECT_EQ(messages().last(), QStringLiteral("Отчистка всей памяти регистратора данных успешно выполнена"));
 }
 
 TEST_F(ShellBusy, AnOperationThatFailsOnTheLinkStillEnds)

@@ -507,20 +507,21 @@ TEST_F(ShellWindow, FilteredFieldsTakeOnlyTheirCharacters)
         EXPECT_EQ(edit->text(), c.shown) << c.field << " typed " << c.typed.toStdString();
     }
 
-    // Backspace and editing keys still work; Ctrl+V is refused.
+    // Backspace and editing keys still work; Ctrl+V pastes as in any line
+    // edit, and what it pastes is judged by the conversion only.
     auto* edit = control<QLineEdit>("EditTempOffset");
     edit->setText(QStringLiteral("123"));
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_EQ(edit->text(), QStringLiteral("2"));
-    QApplication::clipboard()->setText(QStringLiteral("99"));
+    QApplication::clipboard()->setText(QStringLiteral("9x"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("9x2"));
     auto* free = control<QLineEdit>("EditHumiCoeffB2");
     free->clear();
     QTest::keyClick(free, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(free->text(), QStringLiteral("99"));
+    EXPECT_EQ(free->text(), QStringLiteral("9x"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "device/link.h"
 #include "device/sim_instrument.h"
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,9 +184,13 @@ public:
             input.push_back({data[1], 0x10, 0x27});
         return static_cast<int>(data.size());
     }
+    std::function<void(int timeoutMs)> onRead;  // runs inside each read
+
     int read(std::span<std::uint8_t> data, int timeoutMs) override
     {
         calls_.push_back("read " + std::to_string(data.size()) + " within " + std::to_string(timeoutMs));
+        if (onRead)
+            onRead(timeoutMs);
         if (mode == Mode::ReadFails && timeoutMs > 0)
             return -1;
         if (input.empty())
@@ -222,33 +228,70 @@ TEST_F(ScriptedLink, TenBytesOutWithReportIdZeroNineBytesBackAfterIt)
 }
 
 // Waiting input is drained with reads that do not wait, before the write;
-// the reply is then awaited for 1 s, or 10 s for the erase.
+// the reply is then awaited for 1 s, or 10 s for the erase, in slices short
+// enough for a stop request to end the wait at once.
 TEST_F(ScriptedLink, DrainsBeforeEachWriteAndWaitsOnlyAsLongAsTheCommandMay)
 {
     struct Case {
         const char* name;
         bool (*run)(DeviceLink&);
-        const char* wait;
+        int waitMs;
     };
     const Case cases[] = {
-        {"read param", [](DeviceLink& l) { return l.readParam(1).has_value(); }, "read 9 within 1000"},
-        {"read clock", [](DeviceLink& l) { return l.readClock().has_value(); }, "read 9 within 1000"},
-        {"set clock", [](DeviceLink& l) { return l.setClock(ClockRecord{}); }, "read 9 within 1000"},
-        {"write open", [](DeviceLink& l) { return l.writeOpen(); }, "read 9 within 1000"},
-        {"write param", [](DeviceLink& l) { return l.writeParam(1, 2); }, "read 9 within 1000"},
-        {"write close", [](DeviceLink& l) { return l.writeClose(); }, "read 9 within 1000"},
-        {"apply network", [](DeviceLink& l) { return l.applyNetwork(); }, "read 9 within 1000"},
-        {"erase", [](DeviceLink& l) { return l.eraseLog(); }, "read 9 within 10000"},
+        {"read param", [](DeviceLink& l) { return l.readParam(1).has_value(); }, 1000},
+        {"read clock", [](DeviceLink& l) { return l.readClock().has_value(); }, 1000},
+        {"set clock", [](DeviceLink& l) { return l.setClock(ClockRecord{}); }, 1000},
+        {"write open", [](DeviceLink& l) { return l.writeOpen(); }, 1000},
+        {"write param", [](DeviceLink& l) { return l.writeParam(1, 2); }, 1000},
+        {"write close", [](DeviceLink& l) { return l.writeClose(); }, 1000},
+        {"apply network", [](DeviceLink& l) { return l.applyNetwork(); }, 1000},
+        {"erase", [](DeviceLink& l) { return l.eraseLog(); }, 10000},
     };
+    const std::string slice = "read 9 within " + std::to_string(kReplyWaitSlice.count());
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handle->mode = ScriptedHandle::Mode::Answer;
         calls.clear();
         handle->input = {{0x05, 1, 2, 3, 4, 5, 6, 7, 8}, {0x05, 9, 9, 9, 9, 9, 9, 9, 9}};  // two stale replies
-        EXPECT_TRUE(c.run(link)) << c.name;
+        EXPECT_TRUE(c.run(link));
         EXPECT_EQ(calls, (std::vector<std::string>{"read 9 within 0", "read 9 within 0", "read 9 within 0",
-                                                   "write 10", c.wait}))
-            << c.name;
-        EXPECT_TRUE(handle->input.empty()) << c.name;
+                                                   "write 10", slice}));
+        EXPECT_TRUE(handle->input.empty());
+
+        // No reply: the slices asked for add up to the command's whole wait.
+        handle->mode = ScriptedHandle::Mode::Silent;
+        calls.clear();
+        EXPECT_FALSE(c.run(link));
+        const auto write = std::find(calls.begin(), calls.end(), "write 10");
+        ASSERT_NE(write, calls.end());
+        int waited = 0;
+        for (auto it = write + 1; it != calls.end(); ++it) {
+            const int ms = std::stoi(it->substr(it->rfind(' ') + 1));
+            EXPECT_LE(ms, kReplyWaitSlice.count());
+            waited += ms;
+        }
+        EXPECT_EQ(waited, c.waitMs);
     }
+}
+
+// Closing the window while an exchange waits: the stop request ends the wait
+// at the next slice, and nothing more is sent.
+TEST_F(ScriptedLink, AStopRequestEndsTheWaitAndEveryExchangeAfterIt)
+{
+    handle->mode = ScriptedHandle::Mode::Silent;
+    handle->onRead = [this](int timeoutMs) {
+        if (timeoutMs > 0 && std::count(calls.begin(), calls.end(), calls.back()) == 3)
+            link.requestStop();  // as the window's thread would, during the third slice
+    };
+    calls.clear();
+    EXPECT_FALSE(link.eraseLog());
+    const auto write = std::find(calls.begin(), calls.end(), "write 10");
+    ASSERT_NE(write, calls.end());
+    EXPECT_EQ(calls.end() - write - 1, 3) << "three slices of the erase's 10 s, then no more";
+
+    calls.clear();
+    EXPECT_FALSE(link.readParam(1));
+    EXPECT_TRUE(calls.empty()) << "nothing is sent after the stop";
 }
 
 TEST_F(ScriptedLink, EveryWayAnExchangeFailsLeavesTheRequestAndNoValue)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define LIMER_HAVE_ICONV 1
+#endif
+
 #include "device/packed_text.h"
 
 namespace limer {
@@ -97,6 +102,38 @@ TEST(PackedText, UnpackStopsAtFirstZero)
     EXPECT_EQ(UnpackText({Be('a', 'b', 0, 'c'), Be('d', 'e', 'f', 'g')}), "ab");
     EXPECT_EQ(UnpackText({0, Be('d', 'e', 'f', 'g')}), "");
 }
+
+#ifdef LIMER_HAVE_ICONV
+// Every byte of the code page, against the system's own table: the same
+// character each way, and back to the same byte. 0x98 has no character.
+TEST(Windows1251, EveryByteAgreesWithTheSystemAndRoundTrips)
+{
+    const iconv_t toUtf8 = iconv_open("UTF-8", "CP1251");
+    ASSERT_NE(toUtf8, reinterpret_cast<iconv_t>(-1));
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        char in = static_cast<char>(b);
+        char out[8] = {};
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        iconv(toUtf8, nullptr, nullptr, nullptr, nullptr);
+        const bool known = iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+        const std::string byte(1, in);
+        const std::string mine = Cp1251ToUtf8(byte);
+        if (!known) {
+            EXPECT_EQ(b, 0x98);
+            EXPECT_EQ(mine, "\xEF\xBF\xBD");  // shown as the replacement character
+            EXPECT_FALSE(Utf8ToCp1251(mine));
+            continue;
+        }
+        EXPECT_EQ(mine, std::string(out, outPtr));
+        EXPECT_EQ(Utf8ToCp1251(mine), byte);
+    }
+    iconv_close(toUtf8);
+}
+#endif
 
 }  // namespace
 }  // namespace limer

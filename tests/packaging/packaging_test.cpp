@@ -128,6 +128,16 @@ TEST(ShippedFiles, DesktopEntryStartsTheProgramWithItsIcon)
     EXPECT_EQ(entry["Exec"], "limer-config");
     EXPECT_EQ(entry["Icon"], "limer-config");
     EXPECT_EQ(entry["Categories"], "Utility;");
+
+    // The menu speaks Russian too: each English text has its Russian one.
+    for (const char* key : {"GenericName", "Comment"}) {
+        const std::string english = entry[key];
+        const std::string russian = entry[std::string(key) + "[ru]"];
+        EXPECT_FALSE(english.empty()) << key;
+        EXPECT_NE(russian, english) << key;
+        // Cyrillic letters take two bytes in UTF-8, led by 0xD0 or 0xD1.
+        EXPECT_NE(russian.find_first_of("\xD0\xD1"), std::string::npos) << key << "[ru]: " << russian;
+    }
 }
 
 #ifdef LIMER_ICON_PNG

@@ -1,0 +1,2 @@
+// Must not build: limerctl's operations know nothing of the window.
+#include "app/form_setting.h"

@@ -1,0 +1,2 @@
+// Must not build: the device link is plain C++.
+#include <QString>

@@ -1,0 +1,2 @@
+// Must not build: the page logic knows no widgets and no Qt.
+#include <QString>
