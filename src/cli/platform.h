@@ -11,8 +11,9 @@ namespace limer::cli {
 // every name a user may type; there they are taken from the wide command line.
 std::vector<std::string> CommandLineArguments(int argc, char* argv[]);
 
-// Makes the console show the UTF-8 the program writes (the Russian
-// messages); nothing to do where the terminal takes UTF-8 already.
+// Makes the console show the UTF-8 the program writes to std::cout and
+// std::cerr (the Russian messages); nothing to do where the terminal takes
+// UTF-8 already. Output to a file or a pipe stays UTF-8 bytes.
 void UseUtf8Console();
 
 // Writes the profile, replacing the file. When ownerOnly, only the user who

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <iostream>
 #include <memory>
+#include <streambuf>
 #include <sddl.h>
 #include <shellapi.h>
 
@@ -76,9 +78,83 @@ std::vector<std::string> CommandLineArguments(int, char*[])
     return out;
 }
 
+namespace {
+
+// Text for a console goes out as UTF-16 through WriteConsoleW, which shows
+// every character whatever the console's code page. The C runtime's own
+// console output hands the console one byte at a time, which no code page
+// turns back into Cyrillic; a character cut at the end of a write waits
+// for its remaining bytes.
+class ConsoleBuffer : public std::streambuf {
+public:
+    explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending_ += traits_type::to_char_type(c);
+            emit();
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        pending_.append(s, static_cast<std::size_t>(n));
+        emit();
+        return n;
+    }
+
+private:
+    void emit()
+    {
+        // Up to the last whole character: a lead byte whose sequence is
+        // not complete yet stays behind.
+        std::size_t whole = pending_.size();
+        for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
+            const auto byte = static_cast<unsigned char>(pending_[pending_.size() - back]);
+            if ((byte & 0xC0) != 0x80) {
+                const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+                if (length > back)
+                    whole = pending_.size() - back;
+                break;
+            }
+        }
+        if (whole == 0)
+            return;
+        const int n = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(n), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(), n);
+        DWORD written = 0;
+        ::WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        pending_.erase(0, whole);
+    }
+
+    HANDLE console_;
+    std::string pending_;
+};
+
+// A console behind the handle, or nullptr when it is a file or a pipe,
+// which get the UTF-8 bytes as they are.
+HANDLE Console(DWORD which)
+{
+    const HANDLE h = ::GetStdHandle(which);
+    DWORD mode = 0;
+    return h != INVALID_HANDLE_VALUE && h != nullptr && ::GetConsoleMode(h, &mode) ? h : nullptr;
+}
+
+}  // namespace
+
 void UseUtf8Console()
 {
-    ::SetConsoleOutputCP(CP_UTF8);
+    if (const HANDLE out = Console(STD_OUTPUT_HANDLE)) {
+        // Never destroyed: the streams are flushed after static objects go.
+        std::cout.flush();
+        std::cout.rdbuf(new ConsoleBuffer(out));
+    }
+    if (const HANDLE err = Console(STD_ERROR_HANDLE)) {
+        std::cerr.rdbuf(new ConsoleBuffer(err));
+    }
 }
 
 bool WriteProfileFile(const std::string& path, const std::string& text, bool ownerOnly)
