@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything with warnings as errors and runs all tests, then does the
 # same with AddressSanitizer and UndefinedBehaviorSanitizer, and once more with
-# ThreadSanitizer.
+# ThreadSanitizer; then cross-built for Windows and tested under Wine where
+# the toolchain is installed, and finally, as root, as the Debian package.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -44,6 +45,15 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # between threads in ways it cannot follow; they run in the two builds above.
 TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp:halt_on_error=1:die_after_fork=0" \
     run_suite build/tsan -DLIMER_TSAN=ON -E "e2e|x11"
+
+# Windows: limerctl, the device link and the page logic cross-built with
+# MinGW-w64 and tested under Wine, where the two are installed.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 \
+    && { command -v wine64 >/dev/null 2>&1 || [ -x /usr/lib/wine/wine64 ]; }; then
+    scripts/test-windows.sh build/windows
+else
+    echo "Skipping the Windows stage: the MinGW-w64 cross compiler or Wine is missing"
+fi
 
 # The Debian package: built, installed into this system, started and removed.
 if [ "$(id -u)" -eq 0 ]; then

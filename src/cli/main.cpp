@@ -4,17 +4,15 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/stat.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 
-#include "app/app_settings.h"
+#include "cli/link_settings.h"
 #include "cli/operations.h"
+#include "cli/platform.h"
 #include "cli/profile.h"
 #include "cli/simulation.h"
 #include "cli/station.h"
@@ -171,25 +169,6 @@ int ListCommand(limer::HidTransport& transport, Output& out)
     return out.finish(anyOpen ? cli::kExitDone : cli::kExitNoInstrument);
 }
 
-// Writes the profile; readable by its owner alone when it holds the password.
-bool WriteProfileFile(const std::string& path, const std::string& text, bool secret)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, secret ? 0600 : 0666);
-    if (fd < 0)
-        return false;
-    bool ok = !secret || ::fchmod(fd, 0600) == 0;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n <= 0)
-            ok = false;
-        else
-            p += n, left -= static_cast<std::size_t>(n);
-    }
-    return ::close(fd) == 0 && ok;
-}
-
 std::string HeaderComment(const std::string& serial, std::uint16_t series)
 {
     return "ЛИМЕР instrument profile, read by limerctl from " + serial + " (series " + std::to_string(series)
@@ -200,7 +179,8 @@ std::string HeaderComment(const std::string& serial, std::uint16_t series)
 
 int main(int argc, char* argv[])
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    cli::UseUtf8Console();
+    std::vector<std::string> args = cli::CommandLineArguments(argc, argv);
     const SimulateOption simulate = TakeSimulate(args);
 
     CLI::App app{"Configures ЛИМЕР USB data loggers: reads and applies profiles, sets the clock, erases the log "
@@ -341,14 +321,18 @@ int main(int argc, char* argv[])
     if (!transport->initialise()) {
         for (const auto& line : limer::HidLibraryFailureLines(*transport))
             out.message(line);
+        // The library's own reason, such as the entry point Windows lacks.
+        if (const auto* hid = dynamic_cast<const limer::HidapiTransport*>(transport.get()))
+            if (const std::string reason = hid->libraryError(); reason != "Success")
+                out.message(reason);
         return out.finish(cli::kExitNoInstrument);
     }
 
     limer::DeviceLink link;
-    const LoadedSettings settings = ReadAppSettings();
-    for (const QString& problem : settings.problems)
-        out.message(problem.toStdString());
-    link.setGuards(settings.values.writeOpenGuard, settings.values.writeCloseGuard);
+    const cli::LinkSettings settings = cli::ReadLinkSettings();
+    for (const std::string& problem : settings.problems)
+        out.message(problem);
+    link.setGuards(settings.writeOpenGuard, settings.writeCloseGuard);
     std::unique_ptr<limer::ReportTraceWriter> trace;
     if (!tracePath.empty()) {
         trace = std::make_unique<limer::ReportTraceWriter>(tracePath);
@@ -408,7 +392,7 @@ int main(int argc, char* argv[])
         const std::string text = cli::WriteProfile(result.profile, withPassword,
                                                    HeaderComment(cli::SerialText(instrument.serialNumber), series));
         if (!readOutput.empty()) {
-            if (!WriteProfileFile(readOutput, text, withPassword)) {
+            if (!cli::WriteProfileFile(readOutput, text, withPassword)) {
                 out.message(readOutput + ": cannot be written");
                 return out.finish(cli::kExitBadInput);
             }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "device/local_time.h"
 #include "device/params.h"
 #include "device/series.h"
 #include "pages/calibration.h"
@@ -53,13 +54,6 @@ void Take(const pages::OpResult& r, Section section, Fields& fields)
 }
 
 const std::string& Text(const Fields& f, const char* field) { return std::get<std::string>(f.at(field)); }
-
-std::tm LocalTime(std::time_t t)
-{
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
 
 // The moment of a save as the window's date and time pickers would show it.
 pages::LogPageInput LogInput(const Fields& f)

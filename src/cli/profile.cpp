@@ -6,6 +6,7 @@
 #include <sstream>
 #include <toml++/toml.h>
 
+#include "device/utf8_path.h"
 #include "pages/address.h"
 #include "pages/calibration.h"
 #include "pages/general.h"
@@ -343,7 +344,7 @@ Profile ParseProfile(std::string_view text, const std::string& sourceName)
 
 Profile LoadProfile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in)
         throw ProfileError(path + ": cannot be read");
     std::ostringstream text;

@@ -12,6 +12,8 @@
 
 #include "cli/text.h"
 #include "device/discovery.h"
+#include "device/local_time.h"
+#include "device/utf8_path.h"
 
 namespace limer::cli {
 
@@ -20,8 +22,7 @@ namespace {
 std::string LocalTimestamp()
 {
     const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = limer::LocalTime(t);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &tm);
     return buffer;
@@ -40,10 +41,11 @@ void AppendRecord(const std::string& path, const std::vector<std::string>& field
 {
     if (path.empty())
         return;
-    std::ifstream probe(path);
+    std::ifstream probe(Utf8Path(path), std::ios::binary);
     const bool fresh = !probe || probe.peek() == std::ifstream::traits_type::eof();
     probe.close();
-    std::ofstream record(path, std::ios::app);
+    // LF line ends on every system, so a record moved between them stays one file.
+    std::ofstream record(Utf8Path(path), std::ios::binary | std::ios::app);
     if (fresh)
         record << kRecordHeader << '\n';
     for (std::size_t i = 0; i < fields.size(); ++i)

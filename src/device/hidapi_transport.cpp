@@ -5,6 +5,8 @@
 
 #include <hidapi.h>
 
+#include "device/utf8.h"
+
 namespace limer {
 
 namespace {
@@ -28,8 +30,30 @@ private:
 std::u32string Widen(const wchar_t* s)
 {
     std::u32string out;
+#if defined(_WIN32)
+    // UTF-16 on Windows: a pair of surrogates is one character.
+    for (; *s; ++s) {
+        const auto unit = static_cast<char32_t>(static_cast<std::uint16_t>(*s));
+        const auto next = static_cast<char32_t>(static_cast<std::uint16_t>(s[1]));
+        if (unit >= 0xD800 && unit < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
+            out += 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+            ++s;
+        } else {
+            out += unit;
+        }
+    }
+#else
     for (; *s; ++s)
-        out += static_cast<char32_t>(*s);  // UTF-32 on Linux and macOS; UTF-16 units on Windows
+        out += static_cast<char32_t>(*s);  // UTF-32 on Linux and macOS
+#endif
+    return out;
+}
+
+std::string Utf8Text(const std::u32string& text)
+{
+    std::string out;
+    for (char32_t c : text)
+        AppendUtf8(out, c);
     return out;
 }
 }  // namespace
@@ -49,7 +73,8 @@ bool HidapiTransport::initialise()
 std::string HidapiTransport::libraryName() const
 {
 #if defined(_WIN32)
-    return "hidapi.dll";
+    // hidapi is linked in; what hid_init loads is the system's HID library.
+    return "hid.dll";
 #elif defined(__APPLE__)
     return "libhidapi.dylib";
 #else
@@ -82,14 +107,27 @@ std::unique_ptr<HidHandle> HidapiTransport::open(const std::string& path, OpenFa
 {
     errno = 0;
     hid_device* device = hid_open_path(path.c_str());
-    const int err = errno;
+    [[maybe_unused]] const int err = errno;  // the Windows backend leaves errno alone
     if (device)
         return std::make_unique<HidapiHandle>(device);
     if (failure) {
+#if defined(_WIN32)
+        // The Windows backend keeps the system's error in its own text:
+        // "open_device: (0x00000005) Access is denied." (5: ERROR_ACCESS_DENIED).
+        failure->reason = libraryError();
+        failure->accessDenied = failure->reason.find("(0x00000005)") != std::string::npos;
+#else
         failure->accessDenied = err == EACCES || err == EPERM;
         failure->reason = err ? std::strerror(err) : "hid_open_path failed";
+#endif
     }
     return nullptr;
+}
+
+std::string HidapiTransport::libraryError() const
+{
+    const wchar_t* text = hid_error(nullptr);
+    return text ? Utf8Text(Widen(text)) : std::string();
 }
 
 }  // namespace limer

@@ -1,6 +1,7 @@
 #include "device/report_trace.h"
 
 #include "device/params.h"
+#include "device/utf8_path.h"
 
 namespace limer {
 
@@ -86,7 +87,11 @@ std::string TraceFormatter::line(TraceDirection direction, const Report& report)
     return out;
 }
 
-ReportTraceWriter::ReportTraceWriter(const std::string& path) : out_(path, std::ios::out | std::ios::app) {}
+// LF line ends on every system, as the tests and tools that read it expect.
+ReportTraceWriter::ReportTraceWriter(const std::string& path)
+    : out_(Utf8Path(path), std::ios::out | std::ios::binary | std::ios::app)
+{
+}
 
 void ReportTraceWriter::record(TraceDirection direction, const Report& report)
 {

@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "device/local_time.h"
 #include "device/packed_text.h"
 #include "device/params.h"
 
@@ -23,8 +24,7 @@ using namespace std::chrono;
 seconds LocalNow()
 {
     const std::time_t t = system_clock::to_time_t(system_clock::now());
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = LocalTime(t);
     const sys_days days = year_month_day{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
                                          day{static_cast<unsigned>(tm.tm_mday)}};
     return duration_cast<seconds>(days.time_since_epoch()) + hours{tm.tm_hour} + minutes{tm.tm_min} +

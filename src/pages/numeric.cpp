@@ -1,7 +1,9 @@
 #include "pages/numeric.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -178,11 +180,16 @@ RawValue TextToRaw(const std::string& text, int k, char32_t separator)
     if (magnitude + k < -2)
         return RawValue{true, 0};  // below half a unit: rounds to zero
 
-    // A locale-free copy: the parser must not depend on the process locale.
-    const std::string normal = "0." + digits + "e" + std::to_string(magnitude);
-    long double value = 0.0L;
-    const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    if (ec != std::errc() || end != normal.data() + normal.size())
+    // Whole digits and an exponent, no decimal point, so the process locale
+    // cannot change what strtold reads. Not std::from_chars: MinGW's
+    // libstdc++ reads a long double through a double, which loses the
+    // extended precision the rounding below depends on.
+    const std::string normal =
+        digits + "e" + std::to_string(magnitude - static_cast<long long>(digits.size()));
+    char* end = nullptr;
+    errno = 0;
+    const long double value = std::strtold(normal.c_str(), &end);
+    if (errno != 0 || end != normal.c_str() + normal.size())
         throw ConversionError(Quoted(text) + " is not a valid floating point value");
 
     const long double scaled = RoundHalfEven(value * PowerOfTen(k));

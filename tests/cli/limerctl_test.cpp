@@ -7,12 +7,118 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+// limerctl.exe lies beside this test program in the build's bin folder.
+fs::path LimerctlExe()
+{
+    wchar_t self[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return fs::path(std::wstring(self, n)).parent_path() / "limerctl.exe";
+}
+
+std::vector<unsigned char> CurrentUserSid()
+{
+    HANDLE token = nullptr;
+    std::vector<unsigned char> user(256);
+    DWORD size = 0;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    const bool ok = ::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &size);
+    ::CloseHandle(token);
+    if (!ok)
+        return {};
+    PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    const auto* bytes = static_cast<const unsigned char*>(sid);
+    return std::vector<unsigned char>(bytes, bytes + ::GetLengthSid(sid));
+}
+
+// Owner-only on Windows: a protected access list (nothing inherited) whose
+// one entry allows the current user everything.
+::testing::AssertionResult OwnerOnly(const fs::path& p)
+{
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (::GetNamedSecurityInfoW(p.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                nullptr, &sd)
+        != ERROR_SUCCESS)
+        return ::testing::AssertionFailure() << "no security information for " << p;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(sd, &control, &revision);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    std::vector<unsigned char> user = CurrentUserSid();
+    void* ace = nullptr;
+    if (!dacl)
+        result = ::testing::AssertionFailure() << "no access list: everyone may open " << p;
+    else if (!(control & SE_DACL_PROTECTED))
+        result = ::testing::AssertionFailure() << "the access list inherits entries";
+    else if (dacl->AceCount != 1 || !::GetAce(dacl, 0, &ace))
+        result = ::testing::AssertionFailure() << dacl->AceCount << " entries in the access list";
+    else if (static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE || user.empty()
+             || !::EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, user.data()))
+        result = ::testing::AssertionFailure() << "the one entry is not the current user's";
+    ::LocalFree(sd);
+    return result;
+}
+
+// Wine 8 keeps no access list on a file: it reports one made from the Unix
+// mode, whatever was set. The lists are checked where Windows keeps them.
+bool AccessListsKept()
+{
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
+}
+
+// Everyone may read and write: rights the profile with a password must lose.
+void Widen(const fs::path& p)
+{
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1, &sd,
+                                                                       nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    ::GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted);
+    std::wstring name = p.wstring();
+    EXPECT_EQ(::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                      DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                      nullptr, dacl, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ::LocalFree(sd);
+    if (AccessListsKept()) {
+        EXPECT_FALSE(OwnerOnly(p));
+    }
+}
+#else
+bool AccessListsKept() { return true; }
+
+::testing::AssertionResult OwnerOnly(const fs::path& p)
+{
+    const fs::perms mode = fs::status(p).permissions() & fs::perms::all;
+    if (mode == (fs::perms::owner_read | fs::perms::owner_write))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << p << " has mode " << std::oct << static_cast<unsigned>(mode);
+}
+
+void Widen(const fs::path& p)
+{
+    fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+#endif
 
 struct Outcome {
     int status = -1;
@@ -40,20 +146,36 @@ class Limerctl : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#if defined(_WIN32)
+        // No settings of the user's: the tests run in Wine's own prefix.
+        dir_ = fs::temp_directory_path() / ("limerctl-test-" + std::to_string(::GetCurrentProcessId()));
+        fs::remove_all(dir_);
+        ASSERT_TRUE(fs::create_directories(dir_));
+#else
         char pattern[] = "/tmp/limerctl-test-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         fs::create_directories(dir_ / "config");  // no settings of the user's
+#endif
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     Outcome run(const std::string& args)
     {
+#if defined(_WIN32)
+        // cmd.exe: its exit status is the program's.
+        const std::wstring cmd = L"cd /d \"" + dir_.wstring() + L"\" && \"" + LimerctlExe().wstring() + L"\" "
+                                 + fs::path(std::u8string(args.begin(), args.end())).wstring() + L" >out.txt 2>err.txt";
+        const int rc = ::_wsystem(cmd.c_str());
+        Outcome r;
+        r.status = rc;
+#else
         const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + (dir_ / "config").string()
                                 + "' " + LIMERCTL_PATH + " " + args + " >out.txt 2>err.txt";
         const int rc = std::system(cmd.c_str());
         Outcome r;
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+#endif
         r.out = ReadFile(dir_ / "out.txt");
         r.err = ReadFile(dir_ / "err.txt");
         return r;
@@ -231,15 +353,20 @@ TEST_F(Limerctl, PasswordOnlyWhereAskedForAndThenOwnerOnly)
     const Outcome asked = run("read --simulate --with-password -o secret.toml --report-trace trace2.txt");
     ASSERT_EQ(asked.status, 0) << asked.all();
     EXPECT_NE(read("secret.toml").find("password = \"" + stored + "\""), std::string::npos);
-    EXPECT_EQ((fs::status(path("secret.toml")).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    if (AccessListsKept()) {
+        EXPECT_TRUE(OwnerOnly(path("secret.toml")));
+    }
     EXPECT_EQ(asked.all().find(stored), std::string::npos);
     EXPECT_EQ(read("trace2.txt").find(stored), std::string::npos);
 
     // An existing file with wider rights is narrowed too.
     write("wide.toml", "");
-    fs::permissions(path("wide.toml"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    Widen(path("wide.toml"));
     ASSERT_EQ(run("read --simulate --with-password -o wide.toml").status, 0);
-    EXPECT_EQ((fs::status(path("wide.toml")).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    if (AccessListsKept()) {
+        EXPECT_TRUE(OwnerOnly(path("wide.toml")));
+    }
+    EXPECT_NE(read("wide.toml").find("password = \"" + stored + "\""), std::string::npos);
 
     // Applying a password: not in the output, the trace (not even as hex) or the record.
     write("give.toml", Replace(read("secret.toml"), stored, given));
@@ -253,6 +380,24 @@ TEST_F(Limerctl, PasswordOnlyWhereAskedForAndThenOwnerOnly)
         EXPECT_EQ(text.find(hexStart), std::string::npos) << text;
     }
     EXPECT_NE(read("trace3.txt").find("** ** ** **"), std::string::npos);
+}
+
+// Names are UTF-8 on the command line; on Windows they reach the files
+// through the wide command line, not the narrow code page.
+TEST_F(Limerctl, CyrillicFileNames)
+{
+    const Outcome r = run("read --simulate --with-password -o профиль.toml");
+    ASSERT_EQ(r.status, 0) << r.all();
+    const fs::path profile = dir_ / fs::path(u8"профиль.toml");
+    ASSERT_TRUE(fs::exists(profile));
+    EXPECT_NE(ReadFile(profile).find("[logger]"), std::string::npos);
+
+    const Outcome station = run("apply профиль.toml --each --record записи.csv --simulate=18000001");
+    EXPECT_EQ(station.status, 0) << station.all();
+    const std::string record = ReadFile(dir_ / fs::path(u8"записи.csv"));
+    EXPECT_NE(record.find(",18000001,24,sim:0,done,"), std::string::npos) << record;
+    // Line ends are LF on every system.
+    EXPECT_EQ(record.find('\r'), std::string::npos);
 }
 
 TEST_F(Limerctl, JsonOutputsParseAndCarryTheResult)

@@ -94,10 +94,13 @@ TEST(Station, ConfiguresEachNewInstrumentOnceWhileOthersStayPluggedIn)
     EXPECT_EQ(second->param(paramLogChannels), 5);
     EXPECT_NE(out.str().find("18000003  серия 24  no access"), std::string::npos) << out.str();
 
-    std::ifstream in(record);
     std::vector<std::string> rows;
-    for (std::string row; std::getline(in, row);)
-        rows.push_back(row);
+    {
+        // Closed before the file is removed: Windows removes no open file.
+        std::ifstream in(record);
+        for (std::string row; std::getline(in, row);)
+            rows.push_back(row);
+    }
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[3].find("no access,"), std::string::npos) << rows[3];
     EXPECT_NE(rows[3].find("Прибор ЛИМЕР подключен, но открыть его не удалось: нет доступа к устройству"),
