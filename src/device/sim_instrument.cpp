@@ -19,46 +19,6 @@ namespace limer {
 namespace {
 using namespace std::chrono;
 
-// The host's local wall-clock time as a count of seconds since 1970 as if
-// it were UTC, so that calendar arithmetic needs no time zone.
-seconds LocalNow()
-{
-    const std::time_t t = system_clock::to_time_t(system_clock::now());
-    const std::tm tm = LocalTime(t);
-    const sys_days days = year_month_day{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
-                                         day{static_cast<unsigned>(tm.tm_mday)}};
-    return duration_cast<seconds>(days.time_since_epoch()) + hours{tm.tm_hour} + minutes{tm.tm_min} +
-           seconds{tm.tm_sec};
-}
-
-ClockRecord ToRecord(seconds localSeconds)
-{
-    const sys_days days = floor<std::chrono::days>(sys_seconds{localSeconds});
-    const year_month_day ymd{days};
-    const hh_mm_ss<seconds> tod{sys_seconds{localSeconds} - days};
-    const weekday wd{days};
-    ClockRecord c;
-    c.second = static_cast<std::uint8_t>(tod.seconds().count());
-    c.minute = static_cast<std::uint8_t>(tod.minutes().count());
-    c.hour = static_cast<std::uint8_t>(tod.hours().count());
-    c.weekday = static_cast<std::uint8_t>(wd.iso_encoding());
-    c.day = static_cast<std::uint8_t>(static_cast<unsigned>(ymd.day()));
-    c.month = static_cast<std::uint8_t>(static_cast<unsigned>(ymd.month()));
-    c.year = static_cast<std::uint8_t>(static_cast<int>(ymd.year()) % 100);
-    return c;
-}
-
-// The instant a clock record names (years 2000..2099); nullopt when the
-// record is no calendar date.
-std::optional<seconds> FromRecord(const ClockRecord& c)
-{
-    const year_month_day ymd{year{2000 + c.year}, month{c.month}, day{c.day}};
-    if (!ymd.ok() || c.hour > 23 || c.minute > 59 || c.second > 59)
-        return std::nullopt;
-    return duration_cast<seconds>(sys_days{ymd}.time_since_epoch()) + hours{c.hour} + minutes{c.minute} +
-           seconds{c.second};
-}
-
 // Holds the calling thread for the latency asked, to within a few
 // microseconds: a plain sleep overshoots by the timer slack (50 us on Linux)
 // plus the wake-up, which at 1 ms each way made every exchange 10 % slower
@@ -93,20 +53,9 @@ std::string Hex(const Report& r)
 
 SimInstrument::SimInstrument() : SimInstrument(Options{}) {}
 
-SimInstrument::SimInstrument(Options options) : options_(std::move(options))
+SimInstrument::SimInstrument(Options options)
+    : options_(std::move(options)), firmware_(options_.openGuard, options_.closeGuard)
 {
-    FactoryDefaults defaults;
-    defaults.LoadFactoryDefaults();
-    for (std::uint16_t n = 0; n <= 82; ++n)
-        if (auto v = defaults.get(n))
-            params_[n] = *v;
-    params_[paramLogFlag] = 1;
-    params_[paramLogInterval] = 2;
-    params_[paramLogChannels] = 3;
-    params_[paramLogMem] = 1024;
-    params_[paramLogDateTime] = kLogDateTimeValue;
-    params_[paramWiFiInterval] = 1;
-    params_[paramPort] = 8888;
     const struct {
         std::uint16_t first;
         std::size_t bytes;
@@ -126,14 +75,13 @@ SimInstrument::SimInstrument(Options options) : options_(std::move(options))
 std::int32_t SimInstrument::param(std::uint16_t number) const
 {
     std::lock_guard lock(mutex_);
-    auto it = params_.find(number);
-    return it == params_.end() ? 0 : it->second;
+    return firmware_.param(number);
 }
 
 void SimInstrument::setParam(std::uint16_t number, std::int32_t value)
 {
     std::lock_guard lock(mutex_);
-    params_[number] = value;
+    firmware_.setParam(number, value);
 }
 
 void SimInstrument::setText(std::uint16_t firstParam, std::size_t blockBytes, const std::string& utf8)
@@ -146,7 +94,7 @@ void SimInstrument::setText(std::uint16_t firstParam, std::size_t blockBytes, co
         std::uint32_t v = 0;
         for (std::size_t i = 0; i < 4; ++i)
             v = (v << 8) | static_cast<unsigned char>(bytes[4 * k + i]);
-        params_[static_cast<std::uint16_t>(firstParam + k)] = static_cast<std::int32_t>(v);
+        firmware_.setParam(static_cast<std::uint16_t>(firstParam + k), static_cast<std::int32_t>(v));
     }
 }
 
@@ -161,31 +109,31 @@ std::string SimInstrument::text(std::uint16_t firstParam, std::size_t blockBytes
 bool SimInstrument::writeSequenceOpen() const
 {
     std::lock_guard lock(mutex_);
-    return sequenceOpen_;
+    return firmware_.sequenceOpen();
 }
 
 int SimInstrument::networkApplyCount() const
 {
     std::lock_guard lock(mutex_);
-    return applyCount_;
+    return firmware_.networkApplyCount();
 }
 
 int SimInstrument::eraseCount() const
 {
     std::lock_guard lock(mutex_);
-    return eraseCount_;
+    return firmware_.eraseCount();
 }
 
 ClockRecord SimInstrument::clockNow() const
 {
     std::lock_guard lock(mutex_);
-    return ToRecord(LocalNow() + clockOffset_);
+    return firmware_.clockAt(LocalNow());
 }
 
 void SimInstrument::setClockReply(std::optional<ClockRecord> reply)
 {
     std::lock_guard lock(mutex_);
-    clockReply_ = reply;
+    firmware_.setClockReply(reply);
 }
 
 void SimInstrument::unplug()
@@ -275,50 +223,7 @@ void SimInstrument::writeJournal(std::ostream& out) const
 
 Report SimInstrument::process(const Report& request)
 {
-    Report reply{};
-    reply[1] = request[1];
-    switch (request[1]) {
-    case cmdWriteOpen:
-        if (GetU32(request, 2) == options_.openGuard) {
-            sequenceOpen_ = true;
-            staged_.clear();
-        }
-        break;
-    case cmdWriteClose:
-        if (sequenceOpen_ && GetU32(request, 2) == options_.closeGuard) {
-            for (const auto& [n, v] : staged_)
-                params_[n] = v;
-        }
-        // Any close ends the sequence; a wrong guard drops what was staged.
-        sequenceOpen_ = false;
-        staged_.clear();
-        break;
-    case cmdReadParam: {
-        const auto it = params_.find(GetU16(request, 2));
-        PutU32(reply, 2, static_cast<std::uint32_t>(it == params_.end() ? 0 : it->second));
-        break;
-    }
-    case cmdWriteParam:
-        if (sequenceOpen_)
-            staged_[GetU16(request, 2)] = static_cast<std::int32_t>(GetU32(request, 4));
-        break;
-    case cmdReadClock:
-        PutClock(reply, clockReply_ ? *clockReply_ : ToRecord(LocalNow() + clockOffset_));
-        break;
-    case cmdSetClock:
-        if (auto t = FromRecord(ReplyClock(request)))
-            clockOffset_ = *t - LocalNow();
-        break;
-    case cmdEraseLog:
-        params_[paramLogMem] = 0;
-        ++eraseCount_;
-        break;
-    case cmdApplyNetwork:
-        ++applyCount_;
-        break;
-    default:
-        break;
-    }
+    Report reply = firmware_.process(request, LocalNow());
     if (garbage_) {
         for (std::size_t i = 1; i < reply.size(); ++i) {
             garbageSeed_ = garbageSeed_ * 1103515245u + 12345u;

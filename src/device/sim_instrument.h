@@ -1,6 +1,6 @@
-// The simulated instrument: an emulation of the firmware behind the same
-// transport interface as real instruments. A report comes in, the state
-// changes, a reply goes out; every report is kept in a journal.
+// The simulated instrument: the firmware (SimFirmware) behind an endpoint
+// that behaves like a real instrument's USB side: the same transport
+// interface, latency, injected faults, and a journal of every report.
 #pragma once
 
 #include <array>
@@ -18,6 +18,7 @@
 #include "device/guards.h"
 #include "device/report.h"
 #include "device/series.h"
+#include "device/sim_firmware.h"
 #include "device/transport.h"
 
 namespace limer {
@@ -89,13 +90,7 @@ private:
 
     Options options_;
     mutable std::mutex mutex_;
-    std::map<std::uint16_t, std::int32_t> params_;
-    std::map<std::uint16_t, std::int32_t> staged_;
-    bool sequenceOpen_ = false;
-    int applyCount_ = 0;
-    int eraseCount_ = 0;
-    std::chrono::seconds clockOffset_{0};
-    std::optional<ClockRecord> clockReply_;
+    SimFirmware firmware_;  // under mutex_
     bool plugged_ = true;
     int unplugAfter_ = -1;
     bool answering_ = true;
