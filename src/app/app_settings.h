@@ -17,7 +17,7 @@ struct AppSettings {
     QChar serviceHotKeyLetter{u'S'};
     std::uint32_t writeOpenGuard = limer::kDefaultWriteOpenGuard;
     std::uint32_t writeCloseGuard = limer::kDefaultWriteCloseGuard;
-    QString defaultNetPassword = QStringLiteral("dvr59031642");
+    QString defaultNetPassword = QString::fromLatin1(limer::kDefaultNetPassword);
 };
 
 struct LoadedSettings {

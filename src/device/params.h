@@ -71,7 +71,7 @@ public:
     std::optional<std::int32_t> get(std::uint16_t param) const;
 
 private:
-    std::array<std::optional<std::int32_t>, 83> table_{};
+    std::array<std::optional<std::int32_t>, paramPort + 1> table_{};  // every parameter up to the last
 };
 
 // The packed date-time the data logger save always writes: 30 Dec 2022 22:20:57.

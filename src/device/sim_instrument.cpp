@@ -63,7 +63,7 @@ SimInstrument::SimInstrument(Options options)
     } texts[] = {
         {paramDeviceName, kNameBlockBytes, "box"},
         {paramNetName, kNameBlockBytes, "esp"},
-        {paramPassw, kNameBlockBytes, "dvr59031642"},
+        {paramPassw, kNameBlockBytes, kDefaultNetPassword},
         {paramIPAddr, kAddressBlockBytes, "192.168.1.101"},
         {paramMask, kAddressBlockBytes, "255.255.255.0"},
         {paramGateway, kAddressBlockBytes, "192.168.1.1"},

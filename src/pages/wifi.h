@@ -28,7 +28,6 @@ inline constexpr int kWiFiIntervalEntries = 12;  // codes 1..12
 inline constexpr int kReReadLimit = 3;
 // The name fields hold at most this many characters (and bytes on the wire).
 inline constexpr int kNameFieldMaxLength = 32;
-inline constexpr const char* kDefaultNetPassword = "dvr59031642";
 
 // Everything the save sends, taken from the page in one go. Address texts
 // are the fields' texts as shown, dots and blanks included.
