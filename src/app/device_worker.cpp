@@ -105,7 +105,7 @@ void DeviceWorker::post(std::function<void(limer::DeviceLink&)> job)
     });
 }
 
-std::vector<std::string> DeviceWorker::loadHidLibrary()
+std::vector<std::string> DeviceWorker::loadHidLibrary(std::chrono::milliseconds limit)
 {
     auto lines = std::make_shared<std::promise<std::vector<std::string>>>();
     std::future<std::vector<std::string>> result = lines->get_future();
@@ -117,6 +117,10 @@ std::vector<std::string> DeviceWorker::loadHidLibrary()
         }
         return {};
     });
+    // The library's name is a constant of the transport, safe to ask here.
+    if (result.wait_for(limit) != std::future_status::ready)
+        return {"Loading " + device_->transport->libraryName()
+                + " takes longer than expected; the instrument is looked for once it is ready"};
     return result.get();
 }
 

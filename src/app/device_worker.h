@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -39,7 +40,10 @@ public:
     void post(std::function<void(limer::DeviceLink&)> job);
 
     // Typed helpers.
-    std::vector<std::string> loadHidLibrary();  // waits for the result
+    // Prepares the HID library and waits for its failure lines, at most
+    // limit: a library that does not answer by then gets one line that says
+    // so, and supervision goes on once it does answer.
+    std::vector<std::string> loadHidLibrary(std::chrono::milliseconds limit);
     void findDevice(std::function<void(const limer::DiscoveryResult&)> done);
     void setGuards(std::uint32_t openGuard, std::uint32_t closeGuard);
     void setTraceSink(limer::TraceSink sink);

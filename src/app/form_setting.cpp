@@ -148,7 +148,7 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
     factoryDefaults_.LoadFactoryDefaults();
 
     // 4. The HID library; its failure lines go to the log.
-    for (const std::string& line : worker_->loadHidLibrary())
+    for (const std::string& line : worker_->loadHidLibrary(timings::kLibraryLoadLimit))
         LogMessage(QString::fromStdString(line));
 
     // 5. No instrument yet.

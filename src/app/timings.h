@@ -18,6 +18,8 @@ inline constexpr std::chrono::milliseconds kBusyTick{5000};
 inline constexpr std::chrono::milliseconds kSpinnerFrame{40};
 // How long a second copy of the program waits for the first to answer.
 inline constexpr std::chrono::milliseconds kActivationTimeout{2000};
+// How long the window waits at start for the HID library to be prepared.
+inline constexpr std::chrono::milliseconds kLibraryLoadLimit{10000};
 // How long tests wait for the device worker by default.
 inline constexpr std::chrono::milliseconds kIdleWait{30000};
 
