@@ -492,47 +492,55 @@ QWidget* PageOf(TFormSetting& form, QWidget* control)
 // handler is (timed), what to do afterwards (not timed).
 struct Operation {
     std::string name;
-    QPushButton* TFormSetting::*button = nullptr;  // the page the operation is on
+    QPushButton* button = nullptr;  // the page the operation is on
     std::function<void(TFormSetting&)> prepare;
     std::function<void(TFormSetting&)> run;
     std::function<void(TFormSetting&)> finish;
 };
 
-std::function<void(TFormSetting&)> Click(QPushButton* TFormSetting::*button)
+std::function<void(TFormSetting&)> Click(QPushButton* button)
 {
-    return [button](TFormSetting& f) { (f.*button)->click(); };
+    return [button](TFormSetting&) { button->click(); };
 }
 
-std::vector<Operation> Operations()
+template <class W = QPushButton>
+W* Control(const TFormSetting& form, const char* objectName)
+{
+    return form.findChild<W*>(QString::fromLatin1(objectName));
+}
+
+// The window's operations, with their buttons found before any is timed.
+std::vector<Operation> Operations(const TFormSetting& form)
 {
     using F = TFormSetting;
     std::vector<Operation> ops;
-    auto click = [&](const char* name, QPushButton* F::*button, std::function<void(F&)> prepare = {}) {
+    auto click = [&](const char* name, const char* buttonName, std::function<void(F&)> prepare = {}) {
+        QPushButton* button = Control(form, buttonName);
         ops.push_back({name, button, std::move(prepare), Click(button), {}});
     };
-    click("ButtonTempOffsetReadClick", &F::ButtonTempOffsetRead);
-    click("ButtonTempOffsetWriteClick", &F::ButtonTempOffsetWrite);
-    click("ButtonTempSlopeReadClick", &F::ButtonTempSlopeRead);
-    click("ButtonTempSlopeWriteClick", &F::ButtonTempSlopeWrite);
-    click("ButtonTempReadAllClick", &F::ButtonTempReadAll);
-    click("ButtonTempWriteAllClick", &F::ButtonTempWriteAll);
-    click("ButtonHumiOffsetReadClick", &F::ButtonHumiOffsetRead);
-    click("ButtonHumiOffsetWriteClick", &F::ButtonHumiOffsetWrite);
-    click("ButtonHumiSlopeReadClick", &F::ButtonHumiSlopeRead);
-    click("ButtonHumiSlopeWriteClick", &F::ButtonHumiSlopeWrite);
-    click("ButtonHumiReadAllClick", &F::ButtonHumiReadAll);
-    click("ButtonHumiWriteAllClick", &F::ButtonHumiWriteAll);
-    click("ButtonPressOffsetReadClick", &F::ButtonPressOffsetRead);
-    click("ButtonPressOffsetWriteClick", &F::ButtonPressOffsetWrite);
-    click("ButtonPressSlopeReadClick", &F::ButtonPressSlopeRead);
-    click("ButtonPressSlopeWriteClick", &F::ButtonPressSlopeWrite);
-    click("ButtonDeviceNumberReadClick", &F::ButtonDeviceNumberRead);
-    click("ButtonDeviceNumberWriteClick", &F::ButtonDeviceNumberWrite,
-          [](F& f) { f.EditDeviceNumber->setText(QStringLiteral("1234")); });
-    click("ButtonDeviceInitClick", &F::ButtonDeviceInit);
-    click("ButtonNumRecordClick", &F::ButtonNumRecord);
-    click("ButtonLogWriteAllClick", &F::ButtonLogWriteAll);
-    click("ButtonWiFiWriteAllClick", &F::ButtonWiFiWriteAll);
+    click("ButtonTempOffsetReadClick", "ButtonTempOffsetRead");
+    click("ButtonTempOffsetWriteClick", "ButtonTempOffsetWrite");
+    click("ButtonTempSlopeReadClick", "ButtonTempSlopeRead");
+    click("ButtonTempSlopeWriteClick", "ButtonTempSlopeWrite");
+    click("ButtonTempReadAllClick", "ButtonTempReadAll");
+    click("ButtonTempWriteAllClick", "ButtonTempWriteAll");
+    click("ButtonHumiOffsetReadClick", "ButtonHumiOffsetRead");
+    click("ButtonHumiOffsetWriteClick", "ButtonHumiOffsetWrite");
+    click("ButtonHumiSlopeReadClick", "ButtonHumiSlopeRead");
+    click("ButtonHumiSlopeWriteClick", "ButtonHumiSlopeWrite");
+    click("ButtonHumiReadAllClick", "ButtonHumiReadAll");
+    click("ButtonHumiWriteAllClick", "ButtonHumiWriteAll");
+    click("ButtonPressOffsetReadClick", "ButtonPressOffsetRead");
+    click("ButtonPressOffsetWriteClick", "ButtonPressOffsetWrite");
+    click("ButtonPressSlopeReadClick", "ButtonPressSlopeRead");
+    click("ButtonPressSlopeWriteClick", "ButtonPressSlopeWrite");
+    click("ButtonDeviceNumberReadClick", "ButtonDeviceNumberRead");
+    click("ButtonDeviceNumberWriteClick", "ButtonDeviceNumberWrite",
+          [](F& f) { Control<QLineEdit>(f, "EditDeviceNumber")->setText(QStringLiteral("1234")); });
+    click("ButtonDeviceInitClick", "ButtonDeviceInit");
+    click("ButtonNumRecordClick", "ButtonNumRecord");
+    click("ButtonLogWriteAllClick", "ButtonLogWriteAll");
+    click("ButtonWiFiWriteAllClick", "ButtonWiFiWriteAll");
     // The deferred operations run in TimerLoadGIF's tick: armed by their
     // button first, the tick is what is timed.
     auto tick = [](F& f) { f.TimerLoadGIFTimer(); };
@@ -540,10 +548,13 @@ std::vector<Operation> Operations()
         f.TimerLoadGIFTimer();
         f.TimerLoadGIFTimer();
     };
-    ops.push_back({"TimerLoadGIFTimer: ReadLogSettings", &F::ButtonLogReadAll, Click(&F::ButtonLogReadAll), tick, {}});
-    ops.push_back({"TimerLoadGIFTimer: ReadWiFiSettings", &F::ButtonWiFiReadAll, Click(&F::ButtonWiFiReadAll), tick, {}});
-    ops.push_back(
-        {"TimerLoadGIFTimer: EraseLogMemory", &F::ButtonLogMemErase, Click(&F::ButtonLogMemErase), tick, completeErase});
+    auto deferred = [&](const char* name, const char* buttonName, std::function<void(F&)> then = {}) {
+        QPushButton* button = Control(form, buttonName);
+        ops.push_back({name, button, Click(button), tick, std::move(then)});
+    };
+    deferred("TimerLoadGIFTimer: ReadLogSettings", "ButtonLogReadAll");
+    deferred("TimerLoadGIFTimer: ReadWiFiSettings", "ButtonWiFiReadAll");
+    deferred("TimerLoadGIFTimer: EraseLogMemory", "ButtonLogMemErase", completeErase);
     return ops;
 }
 
@@ -552,7 +563,7 @@ void BenchOperations(int runs)
     auto bench = StartWindow(true, true);
     TFormSetting& form = *bench->form;
     form.Timer1Timer();
-    if (!RunUntilIdle(form) || !form.ButtonTempReadAll->isEnabled()) {
+    if (!RunUntilIdle(form) || !Control(form, "ButtonTempReadAll")->isEnabled()) {
         Fail("the window did not find the simulated instrument");
         return;
     }
@@ -560,7 +571,7 @@ void BenchOperations(int runs)
     Settle(100);
     BareLink bare;
 
-    const std::vector<Operation> ops = Operations();
+    const std::vector<Operation> ops = Operations(form);
     struct Samples {
         std::vector<double> ratio, wall, bare, stall, busy;
         int exchanges = -1;
@@ -582,7 +593,7 @@ void BenchOperations(int runs)
     };
     auto runPair = [&](std::size_t i, bool bareFirst) -> std::optional<Pair> {
         const Operation& op = ops[i];
-        if (QWidget* page = PageOf(form, form.*op.button))
+        if (QWidget* page = PageOf(form, op.button))
             form.PageControl->setCurrentWidget(page);
         if (op.prepare)
             op.prepare(form);
@@ -754,9 +765,10 @@ void BenchLoadGifTimer()
     TFormSetting& form = *bench->form;
     QElapsedTimer wait;
     wait.start();
-    while (!form.ButtonLogReadAll->isEnabled() && !wait.hasExpired(5000))
+    QPushButton* readAll = Control(form, "ButtonLogReadAll");
+    while (!readAll->isEnabled() && !wait.hasExpired(5000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!form.ButtonLogReadAll->isEnabled()) {
+    if (!readAll->isEnabled()) {
         Fail("the window with its own timers did not find the instrument");
         return;
     }
@@ -772,7 +784,7 @@ void BenchLoadGifTimer()
     QMetaObject::invokeMethod(
         App(),
         [&] {
-            form.ButtonLogReadAll->click();
+            readAll->click();
             armed = App()->now();  // after the start: the interval is no shorter than this
         },
         Qt::QueuedConnection);

@@ -1,7 +1,6 @@
 // The handlers of the calibration pages. Each one reads what it needs from
 // the page on this thread (field texts, the decimal separator) and hands the
 // table-driven page logic to the device worker; the window applies the result.
-#include <QLineEdit>
 #include <map>
 #include <string>
 
@@ -11,74 +10,64 @@
 using limer::DeviceLink;
 using namespace limer::pages;
 
-namespace {
-
-std::string FieldText(const TFormSetting& form, const char* objectName)
+void TFormSetting::calibrationSingleRead(SingleOpId op)
 {
-    const auto* edit = qobject_cast<QLineEdit*>(form.control(QString::fromLatin1(objectName)));
-    return edit ? edit->text().toStdString() : std::string{};
+    const char32_t sep = decimalSeparator();
+    runOperation([op, sep](DeviceLink& link) { return CalibrationSingleRead(op, link, sep); });
 }
 
-void SingleRead(TFormSetting& form, SingleOpId op)
+void TFormSetting::calibrationSingleWrite(SingleOpId op)
 {
-    const char32_t sep = form.decimalSeparator();
-    form.runOperation([op, sep](DeviceLink& link) { return CalibrationSingleRead(op, link, sep); });
-}
-
-void SingleWrite(TFormSetting& form, SingleOpId op)
-{
-    const char32_t sep = form.decimalSeparator();
-    std::string text = FieldText(form, SingleOpField(op).objectName);
-    form.runOperation([op, sep, text = std::move(text)](DeviceLink& link) {
+    const char32_t sep = decimalSeparator();
+    std::string text = fieldText(op);
+    runOperation([op, sep, text = std::move(text)](DeviceLink& link) {
         return CalibrationSingleWrite(op, text, link, sep);
     });
 }
 
-void ReadAll(TFormSetting& form, CoeffPage page)
+void TFormSetting::calibrationReadAll(CoeffPage page)
 {
-    const char32_t sep = form.decimalSeparator();
-    form.runOperation([page, sep](DeviceLink& link) { return CalibrationReadAll(page, link, sep); });
+    const char32_t sep = decimalSeparator();
+    runOperation([page, sep](DeviceLink& link) { return CalibrationReadAll(page, link, sep); });
 }
 
-void WriteAll(TFormSetting& form, CoeffPage page)
+void TFormSetting::calibrationWriteAll(CoeffPage page)
 {
-    const char32_t sep = form.decimalSeparator();
+    const char32_t sep = decimalSeparator();
     std::map<std::string, std::string> texts;
-    for (const CalField& field : CalibrationFields(PageOf(page)))
-        texts[field.objectName] = FieldText(form, field.objectName);
-    form.runOperation([page, sep, texts = std::move(texts)](DeviceLink& link) {
+    for (const Field* field : CalibrationFields(PageOf(page)))
+        texts[field->objectName] = fieldText(field->id);
+    runOperation([page, sep, texts = std::move(texts)](DeviceLink& link) {
         return CalibrationWriteAll(page, texts, link, sep);
     });
 }
 
-void FillDefaults(TFormSetting& form, CalPage page)
+void TFormSetting::fillCalibrationDefaults(CalPage page)
 {
-    form.applyResult(FillCalibrationDefaults(page, form.factoryDefaults(), form.decimalSeparator()));
+    applyResult(FillCalibrationDefaults(page, factoryDefaults(), decimalSeparator()));
 }
 
-}  // namespace
+void TFormSetting::FillTempDefaults() { fillCalibrationDefaults(CalPage::Temp); }
+void TFormSetting::FillHumiDefaults() { fillCalibrationDefaults(CalPage::Humi); }
+void TFormSetting::FillPressDefaults() { fillCalibrationDefaults(CalPage::Press); }
 
-void TFormSetting::FillTempDefaults() { FillDefaults(*this, CalPage::Temp); }
-void TFormSetting::FillHumiDefaults() { FillDefaults(*this, CalPage::Humi); }
-void TFormSetting::FillPressDefaults() { FillDefaults(*this, CalPage::Press); }
-
-void TFormSetting::ButtonTempOffsetReadClick() { SingleRead(*this, SingleOpId::TempOffset); }
-void TFormSetting::ButtonTempOffsetWriteClick() { SingleWrite(*this, SingleOpId::TempOffset); }
-void TFormSetting::ButtonTempSlopeReadClick() { SingleRead(*this, SingleOpId::TempSlope); }
-void TFormSetting::ButtonTempSlopeWriteClick() { SingleWrite(*this, SingleOpId::TempSlope); }
-void TFormSetting::ButtonTempReadAllClick() { ReadAll(*this, CoeffPage::Temp); }
-void TFormSetting::ButtonTempWriteAllClick() { WriteAll(*this, CoeffPage::Temp); }
+void TFormSetting::ButtonTempOffsetReadClick() { calibrationSingleRead(SingleOpId::TempOffset); }
+void TFormSetting::ButtonTempOffsetWriteClick() { calibrationSingleWrite(SingleOpId::TempOffset); }
+void TFormSetting::ButtonTempSlopeReadClick() { calibrationSingleRead(SingleOpId::TempSlope); }
+void TFormSetting::ButtonTempSlopeWriteClick() { calibrationSingleWrite(SingleOpId::TempSlope); }
+void TFormSetting::ButtonTempReadAllClick() { calibrationReadAll(CoeffPage::Temp); }
+void TFormSetting::ButtonTempWriteAllClick() { calibrationWriteAll(CoeffPage::Temp); }
 void TFormSetting::ButtonTempDefaultClick() { FillTempDefaults(); }
 
-void TFormSetting::ButtonHumiOffsetReadClick() { SingleRead(*this, SingleOpId::HumiOffset); }
-void TFormSetting::ButtonHumiOffsetWriteClick() { SingleWrite(*this, SingleOpId::HumiOffset); }
-void TFormSetting::ButtonHumiSlopeReadClick() { SingleRead(*this, SingleOpId::HumiSlope); }
-void TFormSetting::ButtonHumiSlopeWriteClick() { SingleWrite(*this, SingleOpId::HumiSlope); }
-void TFormSetting::ButtonHumiReadAllClick() { ReadAll(*this, CoeffPage::Humi); }
-void TFormSetting::ButtonHumiWriteAllClick() { WriteAll(*this, CoeffPage::Humi); }
+void TFormSetting::ButtonHumiOffsetReadClick() { calibrationSingleRead(SingleOpId::HumiOffset); }
+void TFormSetting::ButtonHumiOffsetWriteClick() { calibrationSingleWrite(SingleOpId::HumiOffset); }
+void TFormSetting::ButtonHumiSlopeReadClick() { calibrationSingleRead(SingleOpId::HumiSlope); }
+void TFormSetting::ButtonHumiSlopeWriteClick() { calibrationSingleWrite(SingleOpId::HumiSlope); }
+void TFormSetting::ButtonHumiReadAllClick() { calibrationReadAll(CoeffPage::Humi); }
+void TFormSetting::ButtonHumiWriteAllClick() { calibrationWriteAll(CoeffPage::Humi); }
 void TFormSetting::ButtonHumiDefaultClick() { FillHumiDefaults(); }
 
-void TFormSetting::ButtonPressOffsetReadClick() { SingleRead(*this, SingleOpId::PressOffset); }
-void TFormSetting::ButtonPressOffsetWriteClick() { SingleWrite(*this, SingleOpId::PressOffset); }
-void TFormSetting::ButtonPressSlopeReadClick() { SingleRead(*this, SingleOpId::PressSlope); }
-void TFormSetting::ButtonPressSlopeWriteClick() { SingleWrite(*this, SingleOpId::PressSlope); }
+void TFormSetting::ButtonPressOffsetReadClick() { calibrationSingleRead(SingleOpId::PressOffset); }
+void TFormSetting::ButtonPressOffsetWriteClick() { calibrationSingleWrite(SingleOpId::PressOffset); }
+void TFormSetting::ButtonPressSlopeReadClick() { calibrationSingleRead(SingleOpId::PressSlope); }
+void TFormSetting::ButtonPressSlopeWriteClick() { calibrationSingleWrite(SingleOpId::PressSlope); }

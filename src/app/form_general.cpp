@@ -1,6 +1,5 @@
 // The handlers of the general service page: the number is read from its
 // field here, on the window's thread; the exchanges run on the device worker.
-#include <QLineEdit>
 #include <string>
 
 #include "app/form_setting.h"
@@ -16,7 +15,7 @@ void TFormSetting::ButtonDeviceNumberReadClick()
 
 void TFormSetting::ButtonDeviceNumberWriteClick()
 {
-    std::string text = EditDeviceNumber->text().toStdString();
+    std::string text = fieldText(FieldId::DeviceNumber);
     runOperation([text = std::move(text)](DeviceLink& link) { return GeneralWriteNumber(text, link); });
 }
 

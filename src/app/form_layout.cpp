@@ -1,6 +1,7 @@
-// The form description: the window, its pages and every control with its
-// name, caption and place. Positions are absolute, as the window has a fixed
-// size.
+// The window's layout: the window, its six pages, the decoration (labels,
+// group boxes, the rule), a widget for every field row the pages describe,
+// the event log, the busy indicator and the timers. Positions are absolute,
+// as the window has a fixed size.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,7 +16,6 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
-#include <initializer_list>
 
 #include "app/address_edit.h"
 #include "app/busy_spinner.h"
@@ -23,15 +23,19 @@
 #include "app/form_setting.h"
 #include "app/timings.h"
 #include "app/typing_length.h"
-#include "pages/interval_list.h"
+
+using limer::pages::Field;
+using limer::pages::Group;
+using limer::pages::Page;
+using limer::pages::Widget;
 
 namespace {
 
 constexpr int kEditHeight = 21;
 constexpr int kButtonHeight = 25;
 constexpr int kComboHeight = 22;
+constexpr int kCheckHeight = 20;
 constexpr int kLabelHeight = 17;
-constexpr int kButtonRowY = 252;  // bottom row of page buttons
 
 template <class W>
 W* Make(QWidget* parent, const char* name, QRect geometry)
@@ -42,55 +46,116 @@ W* Make(QWidget* parent, const char* name, QRect geometry)
     return w;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int width = 100)
-{
-    auto* l = Make<QLabel>(parent, name, QRect(x, y, width, kLabelHeight));
-    l->setText(text);
-    return l;
-}
+// What the pages hold besides their fields.
+struct Decoration {
+    enum Kind {
+        Label,          // top at y
+        RowLabel,       // lined up with an edit box whose top is y
+        CentredLabel,   // a column heading
+        GroupBox,       // its caption is its title; height h
+        Rule,           // a horizontal line
+    };
+    Kind kind;
+    Page page;
+    Group group;  // the group box it sits in, or Group::Page
+    const char* objectName;
+    const char* caption;
+    int x, y, width, height = 0;
+    Group holds = Group::Page;  // a group box: the fields that sit in it
+};
 
-// A label placed to line up with an edit box whose top is editY.
-QLabel* RowLabel(QWidget* parent, const char* name, const QString& text, int x, int editY, int width = 100)
-{
-    return Label(parent, name, text, x, editY + (kEditHeight - kLabelHeight) / 2, width);
-}
+using D = Decoration;
+using P = Page;
+using G = Group;
 
-QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int width)
-{
-    return Make<QLineEdit>(parent, name, QRect(x, y, width, kEditHeight));
-}
+// Group boxes come before what they hold.
+const Decoration kDecoration[] = {
+    {D::RowLabel, P::Logger, G::Page, "LabelInterval", "Интервал записи", 16, 16, 104},
+    {D::GroupBox, P::Logger, G::Page, "GroupBox1", " Записывать в память ", 16, 52, 236, 108, G::Channels},
+    {D::GroupBox, P::Logger, G::Page, "GroupBox2", " Настройки для внутренних часов ", 272, 8, 340, 92, G::Clock},
+    {D::RowLabel, P::Logger, G::Clock, "LabelTime", "Время", 14, 28, 60},
+    {D::RowLabel, P::Logger, G::Clock, "LabelDate", "Дата", 14, 58, 60},
+    {D::GroupBox, P::Logger, G::Page, "GroupBox5", " Критические уровни ", 272, 108, 340, 108, G::Levels},
+    {D::CentredLabel, P::Logger, G::Levels, "LabelLimitMin", "мин.", 110, 24, 80},
+    {D::CentredLabel, P::Logger, G::Levels, "LabelLimitMax", "макс.", 200, 24, 80},
+    {D::RowLabel, P::Logger, G::Levels, "LabelLimitTemp", "Температура:", 14, 46, 92},
+    {D::RowLabel, P::Logger, G::Levels, "LabelLimitHumi", "Влажность:", 14, 74, 92},
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x, int y, int width)
-{
-    auto* b = Make<QPushButton>(parent, name, QRect(x, y - (kButtonHeight - kEditHeight) / 2, width, kButtonHeight));
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
+    {D::RowLabel, P::WiFi, G::Page, "LabelDeviceName", "Имя", 16, 16, 90},
+    {D::RowLabel, P::WiFi, G::Page, "LabelWiFiInterval", "Интервал опроса", 350, 16, 110},
+    {D::Rule, P::WiFi, G::Page, "WiFiSeparator", "", 16, 48, 596, 2},
+    {D::RowLabel, P::WiFi, G::Page, "LabelNetName", "Имя", 16, 62, 90},
+    {D::RowLabel, P::WiFi, G::Page, "LabelPassw", "Пароль", 16, 92, 90},
+    {D::RowLabel, P::WiFi, G::Page, "LabelIPAddr", "IP адрес", 16, 122, 90},
+    {D::RowLabel, P::WiFi, G::Page, "LabelMask", "Маска", 16, 152, 90},
+    {D::RowLabel, P::WiFi, G::Page, "LabelGateway", "Шлюз", 16, 182, 90},
+    {D::RowLabel, P::WiFi, G::Page, "LabelPort", "Порт", 16, 212, 90},
 
-QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int width, const QStringList& items)
-{
-    auto* c = Make<QComboBox>(parent, name, QRect(x, y, width, kComboHeight));
-    c->setEditable(false);
-    c->addItems(items);
-    c->setMaxVisibleItems(static_cast<int>(items.size()));
-    return c;
-}
+    {D::RowLabel, P::General, G::Page, "Label16", "Номер прибора", 16, 16, 100},
 
-QStringList IntervalTexts(std::span<const limer::pages::IntervalEntry> list)
-{
-    QStringList texts;
-    for (const auto& entry : list)
-        texts << QString::fromUtf8(entry.text);
-    return texts;
-}
+    {D::RowLabel, P::Temperature, G::Page, "Label19", "Смещение", 16, 16, 92},
+    {D::RowLabel, P::Temperature, G::Page, "Label20", "Усиление", 16, 48, 92},
+    {D::Label, P::Temperature, G::Page, "Label25", "Коэффициенты:", 16, 90, 120},
+    {D::RowLabel, P::Temperature, G::Page, "Label21", "А1", 16, 114, 92},
+    {D::RowLabel, P::Temperature, G::Page, "Label22", "В1", 16, 144, 92},
+    {D::RowLabel, P::Temperature, G::Page, "Label23", "С1", 16, 174, 92},
+    {D::RowLabel, P::Temperature, G::Page, "Label24", "Alfa1", 16, 204, 92},
 
-QWidget* Sheet(QTabWidget* tabs, const char* name, const QString& caption)
+    {D::RowLabel, P::Humidity, G::Page, "Label26", "Смещение", 16, 16, 92},
+    {D::RowLabel, P::Humidity, G::Page, "Label27", "Усиление", 16, 48, 92},
+    {D::Label, P::Humidity, G::Page, "Label36", "Коэффициенты:", 16, 90, 120},
+    {D::RowLabel, P::Humidity, G::Page, "Label28", "A1", 16, 114, 92},
+    {D::RowLabel, P::Humidity, G::Page, "Label29", "B1", 16, 144, 92},
+    {D::RowLabel, P::Humidity, G::Page, "Label30", "C1", 16, 174, 92},
+    {D::RowLabel, P::Humidity, G::Page, "Label31", "Alfa1", 16, 204, 92},
+    {D::RowLabel, P::Humidity, G::Page, "Label32", "A2", 272, 114, 54},
+    {D::RowLabel, P::Humidity, G::Page, "Label33", "B2", 272, 144, 54},
+    {D::RowLabel, P::Humidity, G::Page, "Label34", "C2", 272, 174, 54},
+    {D::RowLabel, P::Humidity, G::Page, "Label35", "Alfa2", 272, 204, 54},
+
+    {D::RowLabel, P::Pressure, G::Page, "LabelPresOffset", "Смещение", 16, 16, 92},
+    {D::RowLabel, P::Pressure, G::Page, "LabelPresSlope", "Усиление", 16, 48, 92},
+};
+
+// The pages in the order of their tabs, with their captions.
+struct Sheet {
+    Page page;
+    const char* objectName;
+    const char* caption;
+};
+const Sheet kSheets[] = {
+    {Page::Logger, "TabSheet1", "Регистратор данных"}, {Page::WiFi, "TabSheet2", "Wi-Fi"},
+    {Page::General, "TabSheet3", "Обшие"},             {Page::Temperature, "TabSheet4", "Температура"},
+    {Page::Humidity, "TabSheet5", "Влажность"},        {Page::Pressure, "TabSheet6", "Давление"},
+};
+
+QWidget* BuildDecoration(const Decoration& d, QWidget* box)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    tabs->addTab(page, caption);
-    return page;
+    const QString caption = QString::fromUtf8(d.caption);
+    switch (d.kind) {
+    case D::Label:
+    case D::CentredLabel:
+    case D::RowLabel: {
+        const int y = d.kind == D::RowLabel ? d.y + (kEditHeight - kLabelHeight) / 2 : d.y;
+        auto* label = Make<QLabel>(box, d.objectName, QRect(d.x, y, d.width, kLabelHeight));
+        label->setText(caption);
+        if (d.kind == D::CentredLabel)
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        return label;
+    }
+    case D::GroupBox: {
+        auto* group = Make<QGroupBox>(box, d.objectName, QRect(d.x, d.y, d.width, d.height));
+        group->setTitle(caption);
+        return group;
+    }
+    case D::Rule: {
+        auto* rule = Make<QFrame>(box, d.objectName, QRect(d.x, d.y, d.width, d.height));
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Sunken);
+        return rule;
+    }
+    }
+    return nullptr;
 }
 
 // Tahoma 8 pt where installed, else a sans-serif of about its metrics.
@@ -125,21 +190,38 @@ void TFormSetting::buildForm()
     setAutoFillBackground(true);
 
     PageControl = Make<QTabWidget>(this, "PageControl", QRect(8, 4, 633, 337));
-    TabSheet1 = Sheet(PageControl, "TabSheet1", QStringLiteral("Регистратор данных"));
-    TabSheet2 = Sheet(PageControl, "TabSheet2", QStringLiteral("Wi-Fi"));
-    TabSheet3 = Sheet(PageControl, "TabSheet3", QStringLiteral("Обшие"));
-    TabSheet4 = Sheet(PageControl, "TabSheet4", QStringLiteral("Температура"));
-    TabSheet5 = Sheet(PageControl, "TabSheet5", QStringLiteral("Влажность"));
-    TabSheet6 = Sheet(PageControl, "TabSheet6", QStringLiteral("Давление"));
-    for (QWidget* page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6})
+    std::array<QWidget*, std::size(kSheets)> sheets{};
+    for (const Sheet& sheet : kSheets) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(sheet.objectName));
         page->setAutoFillBackground(true);
+        PageControl->addTab(page, QString::fromUtf8(sheet.caption));
+        sheets[static_cast<std::size_t>(sheet.page)] = page;
+    }
+    TabSheet1 = sheets[static_cast<std::size_t>(Page::Logger)];
+    TabSheet2 = sheets[static_cast<std::size_t>(Page::WiFi)];
+    TabSheet3 = sheets[static_cast<std::size_t>(Page::General)];
+    TabSheet4 = sheets[static_cast<std::size_t>(Page::Temperature)];
+    TabSheet5 = sheets[static_cast<std::size_t>(Page::Humidity)];
+    TabSheet6 = sheets[static_cast<std::size_t>(Page::Pressure)];
 
-    buildLoggerPage();
-    buildWiFiPage();
-    buildGeneralPage();
-    buildTemperaturePage();
-    buildHumidityPage();
-    buildPressurePage();
+    // The data logger page's group boxes hold some of its fields.
+    std::array<QWidget*, 4> groups{};
+    for (const Decoration& d : kDecoration) {
+        QWidget* box = d.group == Group::Page ? sheets[static_cast<std::size_t>(d.page)]
+                                              : groups[static_cast<std::size_t>(d.group)];
+        QWidget* w = BuildDecoration(d, box);
+        if (d.kind == D::GroupBox)
+            groups[static_cast<std::size_t>(d.holds)] = w;
+    }
+    // The fields in the order of their pages' rows: the order of the tab key.
+    for (const Sheet& sheet : kSheets) {
+        for (const Field& row : limer::pages::PageFields(sheet.page)) {
+            QWidget* box = row.place.group == Group::Page ? sheets[static_cast<std::size_t>(sheet.page)]
+                                                          : groups[static_cast<std::size_t>(row.place.group)];
+            fields_[static_cast<std::size_t>(row.id)] = buildField(row, box);
+        }
+    }
 
     ListBox1 = Make<EventLogView>(this, "ListBox1", QRect(8, 347, 632, 60));
     ListBox1->installEventFilter(this);  // a new font fits its rows again
@@ -168,221 +250,59 @@ void TFormSetting::buildForm()
     TimerLoadGIF->setTimerType(Qt::PreciseTimer);
 }
 
-void TFormSetting::buildLoggerPage()
+QWidget* TFormSetting::buildField(const Field& row, QWidget* box)
 {
-    QWidget* p = TabSheet1;
-    LabelInterval = RowLabel(p, "LabelInterval", QStringLiteral("Интервал записи"), 16, 16, 104);
-    ComboBoxLogInterval = Combo(p, "ComboBoxLogInterval", 124, 16, 128, IntervalTexts(limer::pages::LogIntervalEntries()));
-
-    GroupBox1 = Make<QGroupBox>(p, "GroupBox1", QRect(16, 52, 236, 108));
-    GroupBox1->setTitle(QStringLiteral(" Записывать в память "));
-    CheckBoxTemperatureLog = Make<QCheckBox>(GroupBox1, "CheckBoxTemperatureLog", QRect(14, 26, 200, 20));
-    CheckBoxTemperatureLog->setText(QStringLiteral("Температура"));
-    CheckBoxHumidityLog = Make<QCheckBox>(GroupBox1, "CheckBoxHumidityLog", QRect(14, 52, 200, 20));
-    CheckBoxHumidityLog->setText(QStringLiteral("Влажность"));
-    CheckBoxPressureLog = Make<QCheckBox>(GroupBox1, "CheckBoxPressureLog", QRect(14, 78, 200, 20));
-    CheckBoxPressureLog->setText(QStringLiteral("Давление"));
-
-    GroupBox2 = Make<QGroupBox>(p, "GroupBox2", QRect(272, 8, 340, 92));
-    GroupBox2->setTitle(QStringLiteral(" Настройки для внутренних часов "));
-    LabelTime = RowLabel(GroupBox2, "LabelTime", QStringLiteral("Время"), 14, 28, 60);
-    TimePickerRTC = Make<QTimeEdit>(GroupBox2, "TimePickerRTC", QRect(80, 28, 110, kComboHeight));
-    TimePickerRTC->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    LabelDate = RowLabel(GroupBox2, "LabelDate", QStringLiteral("Дата"), 14, 58, 60);
-    DatePickerRTC = Make<QDateEdit>(GroupBox2, "DatePickerRTC", QRect(80, 58, 110, kComboHeight));
-    DatePickerRTC->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DatePickerRTC->setCalendarPopup(true);
-
-    GroupBox5 = Make<QGroupBox>(p, "GroupBox5", QRect(272, 108, 340, 108));
-    GroupBox5->setTitle(QStringLiteral(" Критические уровни "));
-    auto* minHeader = Label(GroupBox5, "LabelLimitMin", QStringLiteral("мин."), 110, 24, 80);
-    auto* maxHeader = Label(GroupBox5, "LabelLimitMax", QStringLiteral("макс."), 200, 24, 80);
-    minHeader->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    maxHeader->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    RowLabel(GroupBox5, "LabelLimitTemp", QStringLiteral("Температура:"), 14, 46, 92);
-    EditTLimitMin = Edit(GroupBox5, "EditTLimitMin", 110, 46, 80);
-    EditTLimitMax = Edit(GroupBox5, "EditTLimitMax", 200, 46, 80);
-    RowLabel(GroupBox5, "LabelLimitHumi", QStringLiteral("Влажность:"), 14, 74, 92);
-    EditRHLimitMin = Edit(GroupBox5, "EditRHLimitMin", 110, 74, 80);
-    EditRHLimitMax = Edit(GroupBox5, "EditRHLimitMax", 200, 74, 80);
-
-    ButtonLogMemErase = Button(p, "ButtonLogMemErase", QStringLiteral("Очистить память"), 16, kButtonRowY, 130);
-    ButtonLogDefault = Button(p, "ButtonLogDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
-    ButtonLogReadAll = Button(p, "ButtonLogReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);
-    ButtonLogWriteAll = Button(p, "ButtonLogWriteAll", QStringLiteral("Сохранить"), 512, kButtonRowY, 100);
-}
-
-void TFormSetting::buildWiFiPage()
-{
-    QWidget* p = TabSheet2;
-    constexpr int labelX = 16;
-    constexpr int editX = 112;
-    RowLabel(p, "LabelDeviceName", QStringLiteral("Имя"), labelX, 16, 90);
-    EditDeviceName = Edit(p, "EditDeviceName", editX, 16, 200);
-    RowLabel(p, "LabelWiFiInterval", QStringLiteral("Интервал опроса"), 350, 16, 110);
-    ComboBoxWiFiInterval = Combo(p, "ComboBoxWiFiInterval", 462, 16, 150, IntervalTexts(limer::pages::WiFiIntervalEntries()));
-
-    auto* rule = Make<QFrame>(p, "WiFiSeparator", QRect(16, 48, 596, 2));
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-
-    constexpr int top = 62;
-    constexpr int step = 30;
-    RowLabel(p, "LabelNetName", QStringLiteral("Имя"), labelX, top, 90);
-    EditNetName = Edit(p, "EditNetName", editX, top, 200);
-    RowLabel(p, "LabelPassw", QStringLiteral("Пароль"), labelX, top + step, 90);
-    EditPassw = Edit(p, "EditPassw", editX, top + step, 200);
-    RowLabel(p, "LabelIPAddr", QStringLiteral("IP адрес"), labelX, top + 2 * step, 90);
-    MaskEditIPAddr = Make<AddressEdit>(p, "MaskEditIPAddr", QRect(editX, top + 2 * step, 120, kEditHeight));
-    RowLabel(p, "LabelMask", QStringLiteral("Маска"), labelX, top + 3 * step, 90);
-    MaskEditMask = Make<AddressEdit>(p, "MaskEditMask", QRect(editX, top + 3 * step, 120, kEditHeight));
-    RowLabel(p, "LabelGateway", QStringLiteral("Шлюз"), labelX, top + 4 * step, 90);
-    MaskEditGateway = Make<AddressEdit>(p, "MaskEditGateway", QRect(editX, top + 4 * step, 120, kEditHeight));
-    RowLabel(p, "LabelPort", QStringLiteral("Порт"), labelX, top + 5 * step, 90);
-    EditPort = Edit(p, "EditPort", editX, top + 5 * step, 60);
-
-    EditDeviceName->setMaxLength(32);
-    EditNetName->setMaxLength(32);
-    EditPassw->setMaxLength(32);
-    EditPassw->setEchoMode(QLineEdit::Password);
-    // Five characters may be typed, enough for every port up to 65535. A port
-    // read back shows whole whatever its length, so that the save's check
-    // sees, and refuses, what the instrument holds instead of a cut value.
-    new TypingLengthLimit(EditPort, 5);
-
-    ButtonWiFiDefault = Button(p, "ButtonWiFiDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
-    ButtonWiFiReadAll = Button(p, "ButtonWiFiReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);
-    ButtonWiFiWriteAll = Button(p, "ButtonWiFiWriteAll", QStringLiteral("Сохранить"), 512, kButtonRowY, 100);
-}
-
-void TFormSetting::buildGeneralPage()
-{
-    QWidget* p = TabSheet3;
-    Label16 = RowLabel(p, "Label16", QStringLiteral("Номер прибора"), 16, 16, 100);
-    EditDeviceNumber = Edit(p, "EditDeviceNumber", 120, 16, 110);
-    ButtonDeviceNumberRead = Button(p, "ButtonDeviceNumberRead", QStringLiteral("Прочитать"), 240, 16, 90);
-    ButtonDeviceNumberWrite = Button(p, "ButtonDeviceNumberWrite", QStringLiteral("Записать"), 336, 16, 90);
-    ButtonDeviceInit = Button(p, "ButtonDeviceInit", QStringLiteral("Инициализировать"), 16, 56, 130);
-    ButtonNumRecord = Button(p, "ButtonNumRecord", QStringLiteral("Button1"), 16, kButtonRowY, 75);
-}
-
-namespace {
-
-// One calibration row: label, field and its read and write buttons.
-struct CalibrationRow {
-    QLabel*& label;
-    const char* labelName;
-    QLineEdit*& edit;
-    const char* editName;
-    QPushButton*& read;
-    const char* readName;
-    QPushButton*& write;
-    const char* writeName;
-};
-
-constexpr int kCalEditX = 112;
-constexpr int kCalEditWidth = 110;
-
-void BuildCalibrationRow(QWidget* page, const CalibrationRow& row, const QString& caption, int y)
-{
-    row.label = RowLabel(page, row.labelName, caption, 16, y, 92);
-    row.edit = Edit(page, row.editName, kCalEditX, y, kCalEditWidth);
-    row.read = Button(page, row.readName, QStringLiteral("Чтение"), kCalEditX + kCalEditWidth + 10, y, 80);
-    row.write = Button(page, row.writeName, QStringLiteral("Запись"), kCalEditX + kCalEditWidth + 96, y, 80);
-}
-
-// One coefficient: label and field, read and written only with the whole page.
-struct CoefficientRow {
-    QLabel*& label;
-    const char* labelName;
-    QString caption;
-    QLineEdit*& edit;
-    const char* editName;
-};
-
-constexpr int kCoeffTop = 114;
-constexpr int kCoeffStep = 30;
-
-void BuildCoefficientColumn(QWidget* page, std::initializer_list<CoefficientRow> rows, int labelX, int labelWidth,
-                            int editX)
-{
-    int y = kCoeffTop;
-    for (const CoefficientRow& row : rows) {
-        row.label = RowLabel(page, row.labelName, row.caption, labelX, y, labelWidth);
-        row.edit = Edit(page, row.editName, editX, y, kCalEditWidth);
-        y += kCoeffStep;
+    const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
+    const auto& at = row.place;
+    switch (row.widget) {
+    case Widget::LineEdit: {
+        auto* edit = Make<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+        if (row.length.max > 0 && row.length.typingOnly)
+            new TypingLengthLimit(edit, row.length.max);
+        else if (row.length.max > 0)
+            edit->setMaxLength(row.length.max);
+        if (row.secret)
+            edit->setEchoMode(QLineEdit::Password);
+        return edit;
     }
-}
-
-}  // namespace
-
-void TFormSetting::buildTemperaturePage()
-{
-    QWidget* p = TabSheet4;
-    BuildCalibrationRow(p, {Label19, "Label19", EditTempOffset, "EditTempOffset", ButtonTempOffsetRead,
-                            "ButtonTempOffsetRead", ButtonTempOffsetWrite, "ButtonTempOffsetWrite"},
-                        QStringLiteral("Смещение"), 16);
-    BuildCalibrationRow(p, {Label20, "Label20", EditTempSlope, "EditTempSlope", ButtonTempSlopeRead,
-                            "ButtonTempSlopeRead", ButtonTempSlopeWrite, "ButtonTempSlopeWrite"},
-                        QStringLiteral("Усиление"), 48);
-    Label25 = Label(p, "Label25", QStringLiteral("Коэффициенты:"), 16, 90, 120);
-    BuildCoefficientColumn(p,
-                           {
-                               {Label21, "Label21", QStringLiteral("А1"), EditTempCoeffA1, "EditTempCoeffA1"},
-                               {Label22, "Label22", QStringLiteral("В1"), EditTempCoeffB1, "EditTempCoeffB1"},
-                               {Label23, "Label23", QStringLiteral("С1"), EditTempCoeffC1, "EditTempCoeffC1"},
-                               {Label24, "Label24", QStringLiteral("Alfa1"), EditTempCoeffAlfa1, "EditTempCoeffAlfa1"},
-                           },
-                           16, 92, kCalEditX);
-
-    ButtonTempDefault = Button(p, "ButtonTempDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
-    ButtonTempReadAll = Button(p, "ButtonTempReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);
-    ButtonTempWriteAll = Button(p, "ButtonTempWriteAll", QStringLiteral("Записать"), 512, kButtonRowY, 100);
-}
-
-void TFormSetting::buildHumidityPage()
-{
-    QWidget* p = TabSheet5;
-    BuildCalibrationRow(p, {Label26, "Label26", EditHumiOffset, "EditHumiOffset", ButtonHumiOffsetRead,
-                            "ButtonHumiOffsetRead", ButtonHumiOffsetWrite, "ButtonHumiOffsetWrite"},
-                        QStringLiteral("Смещение"), 16);
-    BuildCalibrationRow(p, {Label27, "Label27", EditHumiSlope, "EditHumiSlope", ButtonHumiSlopeRead,
-                            "ButtonHumiSlopeRead", ButtonHumiSlopeWrite, "ButtonHumiSlopeWrite"},
-                        QStringLiteral("Усиление"), 48);
-    Label36 = Label(p, "Label36", QStringLiteral("Коэффициенты:"), 16, 90, 120);
-    BuildCoefficientColumn(p,
-                           {
-                               {Label28, "Label28", QStringLiteral("A1"), EditHumiCoeffA1, "EditHumiCoeffA1"},
-                               {Label29, "Label29", QStringLiteral("B1"), EditHumiCoeffB1, "EditHumiCoeffB1"},
-                               {Label30, "Label30", QStringLiteral("C1"), EditHumiCoeffC1, "EditHumiCoeffC1"},
-                               {Label31, "Label31", QStringLiteral("Alfa1"), EditHumiCoeffAlfa1, "EditHumiCoeffAlfa1"},
-                           },
-                           16, 92, kCalEditX);
-    BuildCoefficientColumn(p,
-                           {
-                               {Label32, "Label32", QStringLiteral("A2"), EditHumiCoeffA2, "EditHumiCoeffA2"},
-                               {Label33, "Label33", QStringLiteral("B2"), EditHumiCoeffB2, "EditHumiCoeffB2"},
-                               {Label34, "Label34", QStringLiteral("C2"), EditHumiCoeffC2, "EditHumiCoeffC2"},
-                               {Label35, "Label35", QStringLiteral("Alfa2"), EditHumiCoeffAlfa2, "EditHumiCoeffAlfa2"},
-                           },
-                           272, 54, 330);
-
-    ButtonHumiDefault = Button(p, "ButtonHumiDefault", QStringLiteral("По умолчанию"), 302, kButtonRowY, 100);
-    ButtonHumiReadAll = Button(p, "ButtonHumiReadAll", QStringLiteral("Прочитать"), 407, kButtonRowY, 100);
-    ButtonHumiWriteAll = Button(p, "ButtonHumiWriteAll", QStringLiteral("Записать"), 512, kButtonRowY, 100);
-}
-
-void TFormSetting::buildPressurePage()
-{
-    QWidget* p = TabSheet6;
-    BuildCalibrationRow(p, {LabelPresOffset, "LabelPresOffset", EditPressOffset, "EditPressOffset",
-                            ButtonPressOffsetRead, "ButtonPressOffsetRead", ButtonPressOffsetWrite,
-                            "ButtonPressOffsetWrite"},
-                        QStringLiteral("Смещение"), 16);
-    BuildCalibrationRow(p, {LabelPresSlope, "LabelPresSlope", EditPressSlope, "EditPressSlope",
-                            ButtonPressSlopeRead, "ButtonPressSlopeRead", ButtonPressSlopeWrite,
-                            "ButtonPressSlopeWrite"},
-                        QStringLiteral("Усиление"), 48);
+    case Widget::AddressEdit:
+        return Make<AddressEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+    case Widget::ComboBox: {
+        auto* combo = Make<QComboBox>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        combo->setEditable(false);
+        if (row.items) {
+            for (const auto& entry : row.items())
+                combo->addItem(QString::fromUtf8(entry.text));
+        }
+        combo->setMaxVisibleItems(combo->count());
+        return combo;
+    }
+    case Widget::CheckBox: {
+        auto* check = Make<QCheckBox>(box, row.objectName, QRect(at.x, at.y, at.width, kCheckHeight));
+        check->setText(caption);
+        return check;
+    }
+    case Widget::TimePicker: {
+        auto* picker = Make<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return picker;
+    }
+    case Widget::DatePicker: {
+        auto* picker = Make<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        picker->setCalendarPopup(true);
+        return picker;
+    }
+    case Widget::Button: {
+        // A button stands centred on its row.
+        auto* button = Make<QPushButton>(
+            box, row.objectName, QRect(at.x, at.y - (kButtonHeight - kEditHeight) / 2, at.width, kButtonHeight));
+        button->setText(caption);
+        button->setAutoDefault(false);
+        return button;
+    }
+    }
+    return nullptr;
 }
 
 void TFormSetting::fitEventLogRows()

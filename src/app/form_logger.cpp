@@ -15,6 +15,7 @@
 #include "pages/logger.h"
 
 namespace pages = limer::pages;
+using limer::pages::FieldId;
 
 void TFormSetting::FillLogDefaults()
 {
@@ -31,16 +32,16 @@ void TFormSetting::ButtonLogWriteAllClick()
     // Everything is taken here, once: what happens on the page while the
     // reports go out does not change what is sent.
     pages::LogPageInput in;
-    in.intervalIndex = ComboBoxLogInterval->currentIndex();
-    in.temperature = CheckBoxTemperatureLog->isChecked();
-    in.humidity = CheckBoxHumidityLog->isChecked();
-    in.pressure = CheckBoxPressureLog->isChecked();
-    in.tLimitMin = EditTLimitMin->text().toStdString();
-    in.tLimitMax = EditTLimitMax->text().toStdString();
-    in.rhLimitMin = EditRHLimitMin->text().toStdString();
-    in.rhLimitMax = EditRHLimitMax->text().toStdString();
-    const QDate date = DatePickerRTC->date();
-    const QTime time = TimePickerRTC->time();
+    in.intervalIndex = field<QComboBox>(FieldId::LogInterval)->currentIndex();
+    in.temperature = field<QCheckBox>(FieldId::LogTemperature)->isChecked();
+    in.humidity = field<QCheckBox>(FieldId::LogHumidity)->isChecked();
+    in.pressure = field<QCheckBox>(FieldId::LogPressure)->isChecked();
+    in.tLimitMin = fieldText(FieldId::TLimitMin);
+    in.tLimitMax = fieldText(FieldId::TLimitMax);
+    in.rhLimitMin = fieldText(FieldId::RHLimitMin);
+    in.rhLimitMax = fieldText(FieldId::RHLimitMax);
+    const QDate date = field<QDateEdit>(FieldId::ClockDate)->date();
+    const QTime time = field<QTimeEdit>(FieldId::ClockTime)->time();
     in.year = date.year(), in.month = date.month(), in.day = date.day();
     in.hour = time.hour(), in.minute = time.minute(), in.second = time.second();
     const char32_t separator = decimalSeparator();
@@ -77,10 +78,7 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
                 const QDateTime instrumentTime(QDate(clock->year, clock->month, clock->day),
                                                QTime(clock->hour, clock->minute, clock->second));
                 instrumentClockOffsetMs_ = QDateTime::currentDateTime().msecsTo(instrumentTime);
-                const QSignalBlocker blockDate(DatePickerRTC);
-                const QSignalBlocker blockTime(TimePickerRTC);
-                DatePickerRTC->setDate(instrumentTime.date());
-                TimePickerRTC->setTime(instrumentTime.time());
+                showClock(instrumentTime);
                 TimerDateTime->start();
             }
             done(outcome->status);
@@ -97,11 +95,18 @@ void TFormSetting::TimerDateTimeTimer()
 {
     // The following's own updates are no change by the operator. Before any
     // read the pickers follow the computer's clock, after one the instrument's.
-    const QDateTime now = QDateTime::currentDateTime().addMSecs(instrumentClockOffsetMs_);
-    const QSignalBlocker blockTime(TimePickerRTC);
-    const QSignalBlocker blockDate(DatePickerRTC);
-    TimePickerRTC->setTime(now.time());
-    DatePickerRTC->setDate(now.date());
+    showClock(QDateTime::currentDateTime().addMSecs(instrumentClockOffsetMs_));
+}
+
+void TFormSetting::showClock(const QDateTime& shown)
+{
+    // The pickers' change signals are the operator's changes.
+    auto* time = field<QTimeEdit>(FieldId::ClockTime);
+    auto* date = field<QDateEdit>(FieldId::ClockDate);
+    const QSignalBlocker blockTime(time);
+    const QSignalBlocker blockDate(date);
+    time->setTime(shown.time());
+    date->setDate(shown.date());
 }
 
 void TFormSetting::TimePickerRTCClick()

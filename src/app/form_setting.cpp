@@ -37,9 +37,8 @@
 
 namespace {
 
-
-constexpr std::array<const char*, 4> kCriticalLevelEdits = {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin",
-                                                            "EditRHLimitMax"};
+using limer::pages::FieldId;
+using limer::pages::KeyFilter;
 
 // What a key press types into a line edit, as the key-press filters judge
 // it; empty for every other key. Editing keys bring a control character (on
@@ -67,35 +66,12 @@ bool PressesButton(const QKeyEvent* event)
 
 const std::array<const char*, TFormSetting::kDeviceControlCount>& TFormSetting::DeviceControlNames()
 {
-    static const std::array<const char*, kDeviceControlCount> names = {
-        // General
-        "ButtonNumRecord", "ButtonDeviceNumberRead", "ButtonDeviceNumberWrite", "ButtonDeviceInit",
-        // Temperature
-        "ButtonTempOffsetRead", "ButtonTempOffsetWrite", "ButtonTempSlopeRead", "ButtonTempSlopeWrite",
-        "ButtonTempReadAll", "ButtonTempWriteAll", "ButtonTempDefault",
-        // General
-        "EditDeviceNumber",
-        // Temperature
-        "EditTempOffset", "EditTempSlope", "EditTempCoeffA1", "EditTempCoeffB1", "EditTempCoeffC1",
-        "EditTempCoeffAlfa1",
-        // Humidity
-        "EditHumiOffset", "EditHumiSlope", "EditHumiCoeffA1", "EditHumiCoeffB1", "EditHumiCoeffC1",
-        "EditHumiCoeffAlfa1", "EditHumiCoeffA2", "EditHumiCoeffB2", "EditHumiCoeffC2", "EditHumiCoeffAlfa2",
-        "ButtonHumiOffsetRead", "ButtonHumiOffsetWrite", "ButtonHumiSlopeRead", "ButtonHumiSlopeWrite",
-        "ButtonHumiDefault", "ButtonHumiReadAll", "ButtonHumiWriteAll",
-        // Pressure
-        "EditPressOffset", "EditPressSlope", "ButtonPressOffsetRead", "ButtonPressOffsetWrite",
-        "ButtonPressSlopeRead", "ButtonPressSlopeWrite",
-        // Data logger
-        "ComboBoxLogInterval", "EditTLimitMin", "EditTLimitMax", "EditRHLimitMin", "EditRHLimitMax",
-        "TimePickerRTC", "DatePickerRTC", "ButtonLogDefault", "ButtonLogMemErase", "ButtonLogReadAll",
-        "ButtonLogWriteAll",
-        // Wi-Fi
-        "EditNetName", "EditPassw", "MaskEditIPAddr", "MaskEditMask", "MaskEditGateway", "EditPort",
-        "EditDeviceName", "ComboBoxWiFiInterval", "ButtonWiFiDefault", "ButtonWiFiReadAll", "ButtonWiFiWriteAll",
-        // Data logger
-        "CheckBoxTemperatureLog", "CheckBoxHumidityLog", "CheckBoxPressureLog",
-    };
+    static const std::array<const char*, kDeviceControlCount> names = [] {
+        std::array<const char*, kDeviceControlCount> all{};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = limer::pages::AllFields()[i]->objectName;
+        return all;
+    }();
     return names;
 }
 
@@ -110,13 +86,6 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
     // 1. The form description.
     buildForm();
     eventLog_ = std::make_unique<EventLog>(ListBox1, options.eventLogPath);
-    for (const char* name : DeviceControlNames()) {
-        QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
-        Q_ASSERT_X(w, "TFormSetting", name);
-        deviceControls_.push_back(w);
-    }
-    for (const char* name : kCriticalLevelEdits)
-        criticalLevelEdits_.push_back(findChild<QWidget*>(QString::fromLatin1(name)));
     connectHandlers();
     installKeyFilters();
     deferredOps_[1] = [this](std::function<void(int)> done) { ReadWiFiSettings(std::move(done)); };
@@ -188,48 +157,51 @@ void TFormSetting::FormCreate()
 void TFormSetting::connectHandlers()
 {
     using Handler = void (TFormSetting::*)();
-    const std::pair<QPushButton* TFormSetting::*, Handler> buttons[] = {
-        {&TFormSetting::ButtonTempOffsetRead, &TFormSetting::ButtonTempOffsetReadClick},
-        {&TFormSetting::ButtonTempOffsetWrite, &TFormSetting::ButtonTempOffsetWriteClick},
-        {&TFormSetting::ButtonTempSlopeRead, &TFormSetting::ButtonTempSlopeReadClick},
-        {&TFormSetting::ButtonTempSlopeWrite, &TFormSetting::ButtonTempSlopeWriteClick},
-        {&TFormSetting::ButtonTempReadAll, &TFormSetting::ButtonTempReadAllClick},
-        {&TFormSetting::ButtonTempWriteAll, &TFormSetting::ButtonTempWriteAllClick},
-        {&TFormSetting::ButtonTempDefault, &TFormSetting::ButtonTempDefaultClick},
-        {&TFormSetting::ButtonHumiOffsetRead, &TFormSetting::ButtonHumiOffsetReadClick},
-        {&TFormSetting::ButtonHumiOffsetWrite, &TFormSetting::ButtonHumiOffsetWriteClick},
-        {&TFormSetting::ButtonHumiSlopeRead, &TFormSetting::ButtonHumiSlopeReadClick},
-        {&TFormSetting::ButtonHumiSlopeWrite, &TFormSetting::ButtonHumiSlopeWriteClick},
-        {&TFormSetting::ButtonHumiReadAll, &TFormSetting::ButtonHumiReadAllClick},
-        {&TFormSetting::ButtonHumiWriteAll, &TFormSetting::ButtonHumiWriteAllClick},
-        {&TFormSetting::ButtonHumiDefault, &TFormSetting::ButtonHumiDefaultClick},
-        {&TFormSetting::ButtonPressOffsetRead, &TFormSetting::ButtonPressOffsetReadClick},
-        {&TFormSetting::ButtonPressOffsetWrite, &TFormSetting::ButtonPressOffsetWriteClick},
-        {&TFormSetting::ButtonPressSlopeRead, &TFormSetting::ButtonPressSlopeReadClick},
-        {&TFormSetting::ButtonPressSlopeWrite, &TFormSetting::ButtonPressSlopeWriteClick},
-        {&TFormSetting::ButtonDeviceNumberRead, &TFormSetting::ButtonDeviceNumberReadClick},
-        {&TFormSetting::ButtonDeviceNumberWrite, &TFormSetting::ButtonDeviceNumberWriteClick},
-        {&TFormSetting::ButtonDeviceInit, &TFormSetting::ButtonDeviceInitClick},
-        {&TFormSetting::ButtonNumRecord, &TFormSetting::ButtonNumRecordClick},
-        {&TFormSetting::ButtonLogDefault, &TFormSetting::ButtonLogDefaultClick},
-        {&TFormSetting::ButtonLogWriteAll, &TFormSetting::ButtonLogWriteAllClick},
-        {&TFormSetting::ButtonLogReadAll, &TFormSetting::ButtonLogReadAllClick},
-        {&TFormSetting::ButtonLogMemErase, &TFormSetting::ButtonLogMemEraseClick},
-        {&TFormSetting::ButtonWiFiDefault, &TFormSetting::ButtonWiFiDefaultClick},
-        {&TFormSetting::ButtonWiFiReadAll, &TFormSetting::ButtonWiFiReadAllClick},
-        {&TFormSetting::ButtonWiFiWriteAll, &TFormSetting::ButtonWiFiWriteAllClick},
+    const std::pair<FieldId, Handler> buttons[] = {
+        {FieldId::TempOffsetRead, &TFormSetting::ButtonTempOffsetReadClick},
+        {FieldId::TempOffsetWrite, &TFormSetting::ButtonTempOffsetWriteClick},
+        {FieldId::TempSlopeRead, &TFormSetting::ButtonTempSlopeReadClick},
+        {FieldId::TempSlopeWrite, &TFormSetting::ButtonTempSlopeWriteClick},
+        {FieldId::TempReadAll, &TFormSetting::ButtonTempReadAllClick},
+        {FieldId::TempWriteAll, &TFormSetting::ButtonTempWriteAllClick},
+        {FieldId::TempDefault, &TFormSetting::ButtonTempDefaultClick},
+        {FieldId::HumiOffsetRead, &TFormSetting::ButtonHumiOffsetReadClick},
+        {FieldId::HumiOffsetWrite, &TFormSetting::ButtonHumiOffsetWriteClick},
+        {FieldId::HumiSlopeRead, &TFormSetting::ButtonHumiSlopeReadClick},
+        {FieldId::HumiSlopeWrite, &TFormSetting::ButtonHumiSlopeWriteClick},
+        {FieldId::HumiReadAll, &TFormSetting::ButtonHumiReadAllClick},
+        {FieldId::HumiWriteAll, &TFormSetting::ButtonHumiWriteAllClick},
+        {FieldId::HumiDefault, &TFormSetting::ButtonHumiDefaultClick},
+        {FieldId::PressOffsetRead, &TFormSetting::ButtonPressOffsetReadClick},
+        {FieldId::PressOffsetWrite, &TFormSetting::ButtonPressOffsetWriteClick},
+        {FieldId::PressSlopeRead, &TFormSetting::ButtonPressSlopeReadClick},
+        {FieldId::PressSlopeWrite, &TFormSetting::ButtonPressSlopeWriteClick},
+        {FieldId::DeviceNumberRead, &TFormSetting::ButtonDeviceNumberReadClick},
+        {FieldId::DeviceNumberWrite, &TFormSetting::ButtonDeviceNumberWriteClick},
+        {FieldId::DeviceInit, &TFormSetting::ButtonDeviceInitClick},
+        {FieldId::NumRecord, &TFormSetting::ButtonNumRecordClick},
+        {FieldId::LogDefault, &TFormSetting::ButtonLogDefaultClick},
+        {FieldId::LogWriteAll, &TFormSetting::ButtonLogWriteAllClick},
+        {FieldId::LogReadAll, &TFormSetting::ButtonLogReadAllClick},
+        {FieldId::LogMemErase, &TFormSetting::ButtonLogMemEraseClick},
+        {FieldId::WiFiDefault, &TFormSetting::ButtonWiFiDefaultClick},
+        {FieldId::WiFiReadAll, &TFormSetting::ButtonWiFiReadAllClick},
+        {FieldId::WiFiWriteAll, &TFormSetting::ButtonWiFiWriteAllClick},
     };
-    for (const auto& [button, handler] : buttons) {
-        (this->*button)->installEventFilter(this);
-        connect(this->*button, &QPushButton::clicked, this, [this, handler = handler] {
+    for (const auto& [id, handler] : buttons) {
+        auto* button = field<QPushButton>(id);
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] {
             guarded([this, handler] { (this->*handler)(); });
         });
     }
 
-    connect(TimePickerRTC, &QTimeEdit::timeChanged, this, [this] { guarded([this] { TimePickerRTCChange(); }); });
-    connect(DatePickerRTC, &QDateEdit::dateChanged, this, [this] { guarded([this] { DatePickerRTCChange(); }); });
+    auto* time = field<QTimeEdit>(FieldId::ClockTime);
+    auto* date = field<QDateEdit>(FieldId::ClockDate);
+    connect(time, &QTimeEdit::timeChanged, this, [this] { guarded([this] { TimePickerRTCChange(); }); });
+    connect(date, &QDateEdit::dateChanged, this, [this] { guarded([this] { DatePickerRTCChange(); }); });
     // Clicks on a picker reach its inner line edit as often as the picker.
-    for (QWidget* picker : {static_cast<QWidget*>(TimePickerRTC), static_cast<QWidget*>(DatePickerRTC)}) {
+    for (QWidget* picker : {static_cast<QWidget*>(time), static_cast<QWidget*>(date)}) {
         picker->installEventFilter(this);
         if (auto* inner = picker->findChild<QLineEdit*>())
             inner->installEventFilter(this);
@@ -244,30 +216,12 @@ void TFormSetting::connectHandlers()
 
 void TFormSetting::installKeyFilters()
 {
-    const std::pair<QLineEdit* TFormSetting::*, KeyFilter> table[] = {
-        {&TFormSetting::EditDeviceNumber, KeyFilter::Digit},
-        {&TFormSetting::EditTempOffset, KeyFilter::SignedFloat},
-        {&TFormSetting::EditTempSlope, KeyFilter::UnsignedFloat},
-        {&TFormSetting::EditTempCoeffA1, KeyFilter::SignedFloat},
-        {&TFormSetting::EditTempCoeffB1, KeyFilter::SignedFloat},
-        {&TFormSetting::EditTempCoeffC1, KeyFilter::Digit},
-        {&TFormSetting::EditTempCoeffAlfa1, KeyFilter::Digit},
-        {&TFormSetting::EditHumiOffset, KeyFilter::SignedFloat},
-        {&TFormSetting::EditHumiSlope, KeyFilter::UnsignedFloat},
-        {&TFormSetting::EditHumiCoeffA1, KeyFilter::SignedFloat},
-        {&TFormSetting::EditHumiCoeffB1, KeyFilter::SignedFloat},
-        {&TFormSetting::EditHumiCoeffC1, KeyFilter::Digit},
-        {&TFormSetting::EditHumiCoeffAlfa1, KeyFilter::Digit},
-        {&TFormSetting::EditPressOffset, KeyFilter::SignedFloat},
-        {&TFormSetting::EditPressSlope, KeyFilter::UnsignedFloat},
-        {&TFormSetting::EditTLimitMin, KeyFilter::SignedFloat},
-        {&TFormSetting::EditTLimitMax, KeyFilter::SignedFloat},
-        {&TFormSetting::EditRHLimitMin, KeyFilter::UnsignedFloat},
-        {&TFormSetting::EditRHLimitMax, KeyFilter::UnsignedFloat},
-    };
-    for (const auto& [edit, filter] : table) {
-        keyFilters_.emplace_back(this->*edit, filter);
-        (this->*edit)->installEventFilter(this);
+    for (const limer::pages::Field* row : limer::pages::AllFields()) {
+        if (row->filter == KeyFilter::None)
+            continue;
+        auto* edit = field<QLineEdit>(row->id);
+        keyFilters_.emplace_back(edit, row->filter);
+        edit->installEventFilter(this);
     }
 }
 
@@ -289,9 +243,9 @@ bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
         auto isPart = [watched](QWidget* picker) {
             return watched == picker || (watched->parent() == picker && qobject_cast<QLineEdit*>(watched));
         };
-        if (isPart(TimePickerRTC))
+        if (isPart(field<QWidget>(FieldId::ClockTime)))
             guarded([this] { TimePickerRTCClick(); });
-        else if (isPart(DatePickerRTC))
+        else if (isPart(field<QWidget>(FieldId::ClockDate)))
             guarded([this] { DatePickerRTCClick(); });
     }
     return QWidget::eventFilter(watched, event);
@@ -313,6 +267,9 @@ bool TFormSetting::filterKey(QLineEdit* edit, KeyFilter filter, QKeyEvent* event
         char32_t result = 0;
         const std::string before = text.toStdString();
         switch (filter) {
+        case KeyFilter::None:
+            result = key;
+            break;
         case KeyFilter::SignedFloat:
             result = limer::pages::SignedFloatKeyPress(key, before, separator);
             break;
@@ -381,11 +338,10 @@ void TFormSetting::runOperation(Operation op, AfterOperation after)
 
 void TFormSetting::applyResult(const limer::pages::OpResult& result)
 {
-    for (const limer::pages::FieldUpdate& field : result.fields) {
-        const QString name = QString::fromStdString(field.objectName);
-        QWidget* w = control(name);
+    for (const limer::pages::FieldUpdate& update : result.fields) {
+        QWidget* w = fields_[static_cast<std::size_t>(update.field)];
         bool applied = false;
-        if (const auto* text = std::get_if<std::string>(&field.value)) {
+        if (const auto* text = std::get_if<std::string>(&update.value)) {
             const QString t = QString::fromStdString(*text);
             if (auto* address = qobject_cast<AddressEdit*>(w)) {
                 address->setAddressText(t);
@@ -394,19 +350,19 @@ void TFormSetting::applyResult(const limer::pages::OpResult& result)
                 edit->setText(t);
                 applied = true;
             }
-        } else if (const auto* index = std::get_if<int>(&field.value)) {
+        } else if (const auto* index = std::get_if<int>(&update.value)) {
             if (auto* combo = qobject_cast<QComboBox*>(w)) {
                 combo->setCurrentIndex(*index);
                 applied = true;
             }
-        } else if (const auto* checked = std::get_if<bool>(&field.value)) {
+        } else if (const auto* checked = std::get_if<bool>(&update.value)) {
             if (auto* box = qobject_cast<QCheckBox*>(w)) {
                 box->setChecked(*checked);
                 applied = true;
             }
         }
         if (!applied)
-            qWarning("no field %s for this kind of value", qUtf8Printable(name));
+            qWarning("no field %s for this kind of value", limer::pages::Name(update.field));
     }
     for (const limer::pages::LogLine& line : result.log) {
         const QString text = QString::fromStdString(line.text);
@@ -419,14 +375,9 @@ void TFormSetting::applyResult(const limer::pages::OpResult& result)
         reportError(QString::fromStdString(*result.errorBox));
 }
 
-QWidget* TFormSetting::control(const QString& objectName) const
+std::string TFormSetting::fieldText(FieldId id) const
 {
-    // A search of the whole form costs more than the rest of applying a
-    // result; the controls live as long as the form.
-    auto it = controlsByName_.constFind(objectName);
-    if (it == controlsByName_.constEnd())
-        it = controlsByName_.insert(objectName, findChild<QWidget*>(objectName));
-    return it.value();
+    return field<QLineEdit>(id)->text().toStdString();
 }
 
 void TFormSetting::reportError(const QString& message)
@@ -486,18 +437,16 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
 
 void TFormSetting::EnableDeviceControls()
 {
-    const bool levels = supervision_.series() >= limer::kWiFiSeries;
-    for (QWidget* w : deviceControls_) {
-        const bool critical = std::find(criticalLevelEdits_.begin(), criticalLevelEdits_.end(), w) != criticalLevelEdits_.end();
-        if (critical && !levels)
-            continue;
-        w->setEnabled(true);
+    const bool wifi = supervision_.series() >= limer::kWiFiSeries;
+    for (const limer::pages::Field* row : limer::pages::AllFields()) {
+        if (!row->wifiSeriesOnly || wifi)
+            fields_[static_cast<std::size_t>(row->id)]->setEnabled(true);
     }
 }
 
 void TFormSetting::DisableDeviceControls()
 {
-    for (QWidget* w : deviceControls_)
+    for (QWidget* w : fields_)
         w->setEnabled(false);
 }
 

@@ -7,7 +7,6 @@
 // form_general.cpp, form_logger.cpp and form_wifi.cpp.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -15,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "app/app_settings.h"
@@ -22,6 +23,8 @@
 #include "app/supervision.h"
 #include "app/timings.h"
 #include "device/params.h"
+#include "pages/calibration.h"
+#include "pages/fields.h"
 #include "pages/op_result.h"
 
 namespace limer {
@@ -38,6 +41,7 @@ class EventLogView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDateTime;
 class QFile;
 class QFrame;
 class QGroupBox;
@@ -72,7 +76,7 @@ class TFormSetting : public QWidget {
     Q_OBJECT
 public:
     static constexpr int opComplete = limer::pages::kOpComplete;
-    static constexpr int kDeviceControlCount = 66;
+    static constexpr int kDeviceControlCount = static_cast<int>(limer::pages::kFieldCount);
     static constexpr int kEventLogLines = 4;  // whole lines the event log shows
 
     using Operation = std::function<limer::pages::OpResult(limer::DeviceLink&)>;
@@ -89,12 +93,10 @@ public:
     // the result holds only errorBox with the exception's message, and after
     // is still called with it.
     void runOperation(Operation op, AfterOperation after = {});
-    // Field updates by objectName (text: QLineEdit::setText, AddressEdit::
-    // setAddressText; int: QComboBox::setCurrentIndex; bool:
-    // QCheckBox::setChecked), then the log lines in order, then the error box.
+    // Field updates (text: QLineEdit::setText, AddressEdit::setAddressText;
+    // int: QComboBox::setCurrentIndex; bool: QCheckBox::setChecked), then the
+    // log lines in order, then the error box.
     void applyResult(const limer::pages::OpResult& result);
-    // The control of this objectName (nullptr if none); looked up once.
-    QWidget* control(const QString& objectName) const;
     // Time of day + " -> " + message; appended and selected.
     void LogMessage(const QString& message);
     // Appended as it is, not selected.
@@ -118,7 +120,7 @@ public:
     void DisableDeviceControls();
     // The device controls' objectNames, in the order they are switched.
     static const std::array<const char*, kDeviceControlCount>& DeviceControlNames();
-    const std::vector<QWidget*>& deviceControls() const { return deviceControls_; }
+    std::span<QWidget* const> deviceControls() const { return fields_; }
 
     // Timer handlers (TimerDateTimeTimer is the logger page's).
     void Timer1Timer();
@@ -150,113 +152,6 @@ public:
     QTimer* Timer1 = nullptr;
     QTimer* TimerDateTime = nullptr;
     QTimer* TimerLoadGIF = nullptr;
-
-    // ---- "Регистратор данных" (TabSheet1) --------------------------------
-    QLabel* LabelInterval = nullptr;
-    QComboBox* ComboBoxLogInterval = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QCheckBox* CheckBoxTemperatureLog = nullptr;
-    QCheckBox* CheckBoxHumidityLog = nullptr;
-    QCheckBox* CheckBoxPressureLog = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* LabelTime = nullptr;
-    // Set the pickers from code under a QSignalBlocker: their change signals
-    // are the operator's changes (TimePickerRTCChange, DatePickerRTCChange).
-    QTimeEdit* TimePickerRTC = nullptr;
-    QLabel* LabelDate = nullptr;
-    QDateEdit* DatePickerRTC = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
-    QLineEdit* EditTLimitMin = nullptr;
-    QLineEdit* EditTLimitMax = nullptr;
-    QLineEdit* EditRHLimitMin = nullptr;
-    QLineEdit* EditRHLimitMax = nullptr;
-    QPushButton* ButtonLogDefault = nullptr;
-    QPushButton* ButtonLogReadAll = nullptr;
-    QPushButton* ButtonLogWriteAll = nullptr;
-    QPushButton* ButtonLogMemErase = nullptr;
-
-    // ---- "Wi-Fi" (TabSheet2) ---------------------------------------------
-    QLineEdit* EditDeviceName = nullptr;
-    QComboBox* ComboBoxWiFiInterval = nullptr;
-    QLineEdit* EditNetName = nullptr;
-    QLineEdit* EditPassw = nullptr;
-    AddressEdit* MaskEditIPAddr = nullptr;
-    AddressEdit* MaskEditMask = nullptr;
-    AddressEdit* MaskEditGateway = nullptr;
-    QLineEdit* EditPort = nullptr;
-    QPushButton* ButtonWiFiDefault = nullptr;
-    QPushButton* ButtonWiFiReadAll = nullptr;
-    QPushButton* ButtonWiFiWriteAll = nullptr;
-
-    // ---- "Обшие" (TabSheet3) ---------------------------------------------
-    QLabel* Label16 = nullptr;
-    QLineEdit* EditDeviceNumber = nullptr;
-    QPushButton* ButtonDeviceInit = nullptr;
-    QPushButton* ButtonDeviceNumberRead = nullptr;
-    QPushButton* ButtonDeviceNumberWrite = nullptr;
-    QPushButton* ButtonNumRecord = nullptr;
-
-    // ---- "Температура" (TabSheet4) ---------------------------------------
-    QLabel* Label19 = nullptr;
-    QLabel* Label20 = nullptr;
-    QLabel* Label21 = nullptr;
-    QLabel* Label22 = nullptr;
-    QLabel* Label23 = nullptr;
-    QLabel* Label24 = nullptr;
-    QLabel* Label25 = nullptr;
-    QLineEdit* EditTempOffset = nullptr;
-    QLineEdit* EditTempSlope = nullptr;
-    QLineEdit* EditTempCoeffA1 = nullptr;
-    QLineEdit* EditTempCoeffB1 = nullptr;
-    QLineEdit* EditTempCoeffC1 = nullptr;
-    QLineEdit* EditTempCoeffAlfa1 = nullptr;
-    QPushButton* ButtonTempOffsetRead = nullptr;
-    QPushButton* ButtonTempOffsetWrite = nullptr;
-    QPushButton* ButtonTempSlopeRead = nullptr;
-    QPushButton* ButtonTempSlopeWrite = nullptr;
-    QPushButton* ButtonTempReadAll = nullptr;
-    QPushButton* ButtonTempWriteAll = nullptr;
-    QPushButton* ButtonTempDefault = nullptr;
-
-    // ---- "Влажность" (TabSheet5) -----------------------------------------
-    QLabel* Label26 = nullptr;
-    QLabel* Label27 = nullptr;
-    QLabel* Label28 = nullptr;
-    QLabel* Label29 = nullptr;
-    QLabel* Label30 = nullptr;
-    QLabel* Label31 = nullptr;
-    QLabel* Label32 = nullptr;
-    QLabel* Label33 = nullptr;
-    QLabel* Label34 = nullptr;
-    QLabel* Label35 = nullptr;
-    QLabel* Label36 = nullptr;
-    QLineEdit* EditHumiOffset = nullptr;
-    QLineEdit* EditHumiSlope = nullptr;
-    QLineEdit* EditHumiCoeffA1 = nullptr;
-    QLineEdit* EditHumiCoeffB1 = nullptr;
-    QLineEdit* EditHumiCoeffC1 = nullptr;
-    QLineEdit* EditHumiCoeffAlfa1 = nullptr;
-    QLineEdit* EditHumiCoeffA2 = nullptr;
-    QLineEdit* EditHumiCoeffB2 = nullptr;
-    QLineEdit* EditHumiCoeffC2 = nullptr;
-    QLineEdit* EditHumiCoeffAlfa2 = nullptr;
-    QPushButton* ButtonHumiOffsetRead = nullptr;
-    QPushButton* ButtonHumiOffsetWrite = nullptr;
-    QPushButton* ButtonHumiSlopeRead = nullptr;
-    QPushButton* ButtonHumiSlopeWrite = nullptr;
-    QPushButton* ButtonHumiReadAll = nullptr;
-    QPushButton* ButtonHumiWriteAll = nullptr;
-    QPushButton* ButtonHumiDefault = nullptr;
-
-    // ---- "Давление" (TabSheet6) ------------------------------------------
-    QLabel* LabelPresOffset = nullptr;
-    QLabel* LabelPresSlope = nullptr;
-    QLineEdit* EditPressOffset = nullptr;
-    QLineEdit* EditPressSlope = nullptr;
-    QPushButton* ButtonPressOffsetRead = nullptr;
-    QPushButton* ButtonPressOffsetWrite = nullptr;
-    QPushButton* ButtonPressSlopeRead = nullptr;
-    QPushButton* ButtonPressSlopeWrite = nullptr;
 
     // ---- Page handlers -------------------------------------------------
     // form_calibration.cpp
@@ -319,21 +214,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class KeyFilter { SignedFloat, UnsignedFloat, Digit };
-
-    // form_layout.cpp: the form description.
+    // form_layout.cpp: the window, its pages and their decoration, and a
+    // widget for every field row.
     void buildForm();
-    void buildLoggerPage();
-    void buildWiFiPage();
-    void buildGeneralPage();
-    void buildTemperaturePage();
-    void buildHumidityPage();
-    void buildPressurePage();
+    QWidget* buildField(const limer::pages::Field& field, QWidget* box);
+
+    // The widget of a field, as the kind its row gives it.
+    template <class W>
+    W* field(limer::pages::FieldId id) const
+    {
+        return static_cast<W*>(fields_[static_cast<std::size_t>(id)]);
+    }
+    std::string fieldText(limer::pages::FieldId id) const;
+
+    // form_calibration.cpp: what the calibration handlers share.
+    void calibrationSingleRead(limer::pages::SingleOpId op);
+    void calibrationSingleWrite(limer::pages::SingleOpId op);
+    void calibrationReadAll(limer::pages::CoeffPage page);
+    void calibrationWriteAll(limer::pages::CoeffPage page);
+    void fillCalibrationDefaults(limer::pages::CalPage page);
+    // form_logger.cpp: the clock pickers set from code, not by the operator.
+    void showClock(const QDateTime& shown);
 
     void FormCreate();
     void connectHandlers();
     void installKeyFilters();
-    bool filterKey(QLineEdit* edit, KeyFilter filter, QKeyEvent* event);
+    bool filterKey(QLineEdit* edit, limer::pages::KeyFilter filter, QKeyEvent* event);
     void onDiscovery(const limer::DiscoveryResult& result);
     void completeDeferred();
     void placeSpinner();
@@ -352,10 +258,9 @@ private:
     std::unique_ptr<EventLog> eventLog_;
     ServiceHotKey* hotKey_ = nullptr;
     std::function<void(const QString&)> errorReporter_;
-    std::vector<QWidget*> deviceControls_;
-    std::vector<QWidget*> criticalLevelEdits_;
-    std::vector<std::pair<QLineEdit*, KeyFilter>> keyFilters_;
-    mutable QHash<QString, QWidget*> controlsByName_;
+    // Every field's widget by FieldId, which is the device-control order.
+    std::array<QWidget*, limer::pages::kFieldCount> fields_{};
+    std::vector<std::pair<QLineEdit*, limer::pages::KeyFilter>> keyFilters_;
     std::array<DeferredOperation, 4> deferredOps_{};
 
     Supervision supervision_;

@@ -9,6 +9,7 @@
 #include "pages/wifi.h"
 
 namespace pages = limer::pages;
+using limer::pages::FieldId;
 
 void TFormSetting::FillWiFiDefaults()
 {
@@ -29,14 +30,14 @@ void TFormSetting::ButtonWiFiWriteAllClick()
 {
     // Everything is taken here, once, before the first check.
     pages::WiFiPageInput in;
-    in.intervalIndex = ComboBoxWiFiInterval->currentIndex();
-    in.deviceName = EditDeviceName->text().toStdString();
-    in.netName = EditNetName->text().toStdString();
-    in.password = EditPassw->text().toStdString();
-    in.ipAddr = MaskEditIPAddr->text().toStdString();
-    in.mask = MaskEditMask->text().toStdString();
-    in.gateway = MaskEditGateway->text().toStdString();
-    in.port = EditPort->text().toStdString();
+    in.intervalIndex = field<QComboBox>(FieldId::WiFiInterval)->currentIndex();
+    in.deviceName = fieldText(FieldId::DeviceName);
+    in.netName = fieldText(FieldId::NetName);
+    in.password = fieldText(FieldId::Password);
+    in.ipAddr = fieldText(FieldId::IPAddr);
+    in.mask = fieldText(FieldId::Mask);
+    in.gateway = fieldText(FieldId::Gateway);
+    in.port = fieldText(FieldId::Port);
     runOperation([in = std::move(in)](limer::DeviceLink& link) { return pages::SaveWiFiSettings(link, in); });
 }
 

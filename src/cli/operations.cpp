@@ -47,9 +47,10 @@ bool Logged(const pages::OpResult& r, const LineSink& log)
 void Take(const pages::OpResult& r, Section section, Fields& fields)
 {
     for (const pages::FieldUpdate& u : r.fields) {
-        const auto key = KeyOfField(u.objectName);
+        const std::string name(u.objectName);
+        const auto key = KeyOfField(name);
         if (key && key->section == section)
-            fields[u.objectName] = u.value;
+            fields[name] = u.value;
     }
 }
 
@@ -59,14 +60,14 @@ const std::string& Text(const Fields& f, const char* field) { return std::get<st
 pages::LogPageInput LogInput(const Fields& f)
 {
     pages::LogPageInput in;
-    in.intervalIndex = std::get<int>(f.at(pages::kLogIntervalCombo));
-    in.temperature = std::get<bool>(f.at(pages::kLogTemperatureCheck));
-    in.humidity = std::get<bool>(f.at(pages::kLogHumidityCheck));
-    in.pressure = std::get<bool>(f.at(pages::kLogPressureCheck));
-    in.tLimitMin = Text(f, pages::kTLimitMinEdit);
-    in.tLimitMax = Text(f, pages::kTLimitMaxEdit);
-    in.rhLimitMin = Text(f, pages::kRHLimitMinEdit);
-    in.rhLimitMax = Text(f, pages::kRHLimitMaxEdit);
+    in.intervalIndex = std::get<int>(f.at(pages::Name(pages::FieldId::LogInterval)));
+    in.temperature = std::get<bool>(f.at(pages::Name(pages::FieldId::LogTemperature)));
+    in.humidity = std::get<bool>(f.at(pages::Name(pages::FieldId::LogHumidity)));
+    in.pressure = std::get<bool>(f.at(pages::Name(pages::FieldId::LogPressure)));
+    in.tLimitMin = Text(f, pages::Name(pages::FieldId::TLimitMin));
+    in.tLimitMax = Text(f, pages::Name(pages::FieldId::TLimitMax));
+    in.rhLimitMin = Text(f, pages::Name(pages::FieldId::RHLimitMin));
+    in.rhLimitMax = Text(f, pages::Name(pages::FieldId::RHLimitMax));
     const std::tm now = LocalTime(std::time(nullptr));
     in.year = now.tm_year + 1900, in.month = now.tm_mon + 1, in.day = now.tm_mday;
     in.hour = now.tm_hour, in.minute = now.tm_min, in.second = now.tm_sec;
@@ -76,22 +77,22 @@ pages::LogPageInput LogInput(const Fields& f)
 pages::WiFiPageInput WiFiInput(const Fields& f)
 {
     pages::WiFiPageInput in;
-    in.intervalIndex = std::get<int>(f.at(pages::kWiFiIntervalCombo));
-    in.deviceName = Text(f, pages::kDeviceNameEdit);
-    in.netName = Text(f, pages::kNetNameEdit);
-    in.password = Text(f, pages::kPasswEdit);
-    in.ipAddr = Text(f, pages::kIPAddrEdit);
-    in.mask = Text(f, pages::kMaskEdit);
-    in.gateway = Text(f, pages::kGatewayEdit);
-    in.port = Text(f, pages::kPortEdit);
+    in.intervalIndex = std::get<int>(f.at(pages::Name(pages::FieldId::WiFiInterval)));
+    in.deviceName = Text(f, pages::Name(pages::FieldId::DeviceName));
+    in.netName = Text(f, pages::Name(pages::FieldId::NetName));
+    in.password = Text(f, pages::Name(pages::FieldId::Password));
+    in.ipAddr = Text(f, pages::Name(pages::FieldId::IPAddr));
+    in.mask = Text(f, pages::Name(pages::FieldId::Mask));
+    in.gateway = Text(f, pages::Name(pages::FieldId::Gateway));
+    in.port = Text(f, pages::Name(pages::FieldId::Port));
     return in;
 }
 
 std::map<std::string, std::string> PageTexts(const Fields& f, pages::CalPage page)
 {
     std::map<std::string, std::string> texts;
-    for (const pages::CalField& field : pages::CalibrationFields(page))
-        texts[field.objectName] = Text(f, field.objectName);
+    for (const pages::Field* field : pages::CalibrationFields(page))
+        texts[field->objectName] = Text(f, field->objectName);
     return texts;
 }
 
@@ -199,7 +200,7 @@ int CheckProfile(const Profile& profile, const std::string& sourceName, std::opt
         }
     }
     if (auto it = s.find(Section::Instrument); it != s.end()) {
-        const auto checked = pages::GeneralCheckNumber(Text(it->second, pages::kDeviceNumberField));
+        const auto checked = pages::GeneralCheckNumber(Text(it->second, pages::Name(pages::FieldId::DeviceNumber)));
         if (auto* r = std::get_if<pages::Refusal>(&checked))
             return refused(*r);
     }
@@ -235,7 +236,7 @@ int ApplyProfile(DeviceLink& link, std::uint16_t series, const Profile& profile,
                 return status;
     }
     if (auto it = s.find(Section::Instrument); it != s.end())
-        if (const int status = run(pages::GeneralWriteNumber(Text(it->second, pages::kDeviceNumberField), link)))
+        if (const int status = run(pages::GeneralWriteNumber(Text(it->second, pages::Name(pages::FieldId::DeviceNumber)), link)))
             return status;
     return kExitDone;
 }

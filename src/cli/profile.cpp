@@ -60,27 +60,27 @@ const std::vector<KeyDef>& KeyDefs()
     static const std::vector<KeyDef> defs = [] {
         using namespace pages;
         std::vector<KeyDef> d = {
-            {Section::Logger, "interval", kLogIntervalCombo, Kind::LogInterval},
-            {Section::Logger, "temperature", kLogTemperatureCheck, Kind::Flag},
-            {Section::Logger, "humidity", kLogHumidityCheck, Kind::Flag},
-            {Section::Logger, "pressure", kLogPressureCheck, Kind::Flag},
-            {Section::Logger, "t_min", kTLimitMinEdit, Kind::Number},
-            {Section::Logger, "t_max", kTLimitMaxEdit, Kind::Number},
-            {Section::Logger, "rh_min", kRHLimitMinEdit, Kind::Number},
-            {Section::Logger, "rh_max", kRHLimitMaxEdit, Kind::Number},
-            {Section::WiFi, "interval", kWiFiIntervalCombo, Kind::WiFiInterval},
-            {Section::WiFi, "device_name", kDeviceNameEdit, Kind::Text},
-            {Section::WiFi, "network", kNetNameEdit, Kind::Text},
-            {Section::WiFi, "password", kPasswEdit, Kind::Text},
-            {Section::WiFi, "ip", kIPAddrEdit, Kind::Address},
-            {Section::WiFi, "mask", kMaskEdit, Kind::Address},
-            {Section::WiFi, "gateway", kGatewayEdit, Kind::Address},
-            {Section::WiFi, "port", kPortEdit, Kind::Integer},
+            {Section::Logger, "interval", Name(FieldId::LogInterval), Kind::LogInterval},
+            {Section::Logger, "temperature", Name(FieldId::LogTemperature), Kind::Flag},
+            {Section::Logger, "humidity", Name(FieldId::LogHumidity), Kind::Flag},
+            {Section::Logger, "pressure", Name(FieldId::LogPressure), Kind::Flag},
+            {Section::Logger, "t_min", Name(FieldId::TLimitMin), Kind::Number},
+            {Section::Logger, "t_max", Name(FieldId::TLimitMax), Kind::Number},
+            {Section::Logger, "rh_min", Name(FieldId::RHLimitMin), Kind::Number},
+            {Section::Logger, "rh_max", Name(FieldId::RHLimitMax), Kind::Number},
+            {Section::WiFi, "interval", Name(FieldId::WiFiInterval), Kind::WiFiInterval},
+            {Section::WiFi, "device_name", Name(FieldId::DeviceName), Kind::Text},
+            {Section::WiFi, "network", Name(FieldId::NetName), Kind::Text},
+            {Section::WiFi, "password", Name(FieldId::Password), Kind::Text},
+            {Section::WiFi, "ip", Name(FieldId::IPAddr), Kind::Address},
+            {Section::WiFi, "mask", Name(FieldId::Mask), Kind::Address},
+            {Section::WiFi, "gateway", Name(FieldId::Gateway), Kind::Address},
+            {Section::WiFi, "port", Name(FieldId::Port), Kind::Integer},
         };
         for (CalPage page : {CalPage::Temp, CalPage::Humi, CalPage::Press})
-            for (const CalField& f : CalibrationFields(page))
-                d.push_back({Section::Calibration, SnakeKey(f.objectName), f.objectName, Kind::Number});
-        d.push_back({Section::Instrument, "number", kDeviceNumberField, Kind::Integer});
+            for (const Field* f : CalibrationFields(page))
+                d.push_back({Section::Calibration, SnakeKey(f->objectName), f->objectName, Kind::Number});
+        d.push_back({Section::Instrument, "number", Name(FieldId::DeviceNumber), Kind::Integer});
         return d;
     }();
     return defs;
@@ -334,7 +334,7 @@ Profile ParseProfile(std::string_view text, const std::string& sourceName)
             if (def.section != *section || fields.contains(def.field))
                 continue;
             std::string what = "[" + name + "] " + def.key + ": missing";
-            if (def.field == pages::kPasswEdit)
+            if (def.field == pages::Name(pages::FieldId::Password))
                 what += " (a profile holds the network password only when read with --with-password)";
             throw ProfileError(At(sourceName, node.source().begin.line) + what);
         }
@@ -367,7 +367,7 @@ std::string WriteProfile(const Profile& profile, bool withPassword, const std::s
             const auto it = fields.find(def.field);
             if (it == fields.end())
                 continue;
-            if (def.field == pages::kPasswEdit && !withPassword) {
+            if (def.field == pages::Name(pages::FieldId::Password) && !withPassword) {
                 out += "# password: left out; limerctl read --with-password keeps it\n";
                 continue;
             }

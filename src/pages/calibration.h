@@ -1,7 +1,8 @@
 // The calibration pages (temperature, humidity, pressure): single reads and
 // writes of offset and slope, read-all and write-all of a page, and the
-// default fills. Every operation is one routine driven by the tables in
-// calibration.cpp; the window only gathers texts and applies the result.
+// default fills. Every operation is one routine driven by the pages' rows
+// (calibration_fields.cpp); the window only gathers texts and applies the
+// result.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "device/link.h"
 #include "device/params.h"
+#include "pages/fields.h"
 #include "pages/op_result.h"
 #include "pages/refusal.h"
 
@@ -21,21 +23,16 @@ enum class CalPage { Temp, Humi, Press };
 // The pages that have read-all and write-all buttons.
 enum class CoeffPage { Temp, Humi };
 
-// The fields with their own read and write buttons.
-enum class SingleOpId { TempOffset, TempSlope, HumiOffset, HumiSlope, PressOffset, PressSlope };
+// A field with its own read and write buttons (OwnButtons in its row).
+using SingleOpId = FieldId;
 
-// A field and its parameter; how it is shown and entered (scale or plain
-// integer) comes from the parameter map.
-struct CalField {
-    const char* objectName;
-    std::uint16_t param;
-};
-
-// Every field of a page, in the order of its read-all and write-all.
-std::span<const CalField> CalibrationFields(CalPage page);
+// The value fields of a page, in the order of its read-all and write-all.
+// How each is shown and entered (scale or plain integer) comes from the
+// parameter map.
+const std::vector<const Field*>& CalibrationFields(CalPage page);
 inline CalPage PageOf(CoeffPage page) { return page == CoeffPage::Temp ? CalPage::Temp : CalPage::Humi; }
 // The field a single read or write works on.
-const CalField& SingleOpField(SingleOpId op);
+const Field& SingleOpField(SingleOpId op);
 
 // cmdReadParam of the field's parameter; fills the field and logs.
 OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep);

@@ -18,12 +18,12 @@ constexpr std::uint16_t kInitialiseLast = 25;
 OpResult GeneralReadNumber(DeviceLink& link)
 {
     OpResult result;
-    const std::optional<std::int32_t> number = link.readParam(paramDeviceNumber);
+    const std::optional<std::int32_t> number = link.readParam(FieldOf(FieldId::DeviceNumber).param);
     if (!number) {
         result.fail(kNoLinkMessage);
         return result;
     }
-    result.setText(kDeviceNumberField, IntToText(*number));
+    result.setText(FieldId::DeviceNumber, IntToText(*number));  // a plain integer
     result.logLine("Чтение номера прибора успешно выполнено");
     return result;
 }
@@ -31,11 +31,11 @@ OpResult GeneralReadNumber(DeviceLink& link)
 Checked<ParamWrite> GeneralCheckNumber(const std::string& text)
 {
     try {
-        return ParamWrite{paramDeviceNumber, TextToInt(text)};
+        return ParamWrite{FieldOf(FieldId::DeviceNumber).param, TextToInt(text)};
     } catch (const ConversionError& e) {
         OpResult result;
         result.refuseWithBox(e.what());
-        return Refusal{std::move(result), kDeviceNumberField};
+        return Refusal{std::move(result), Name(FieldId::DeviceNumber)};
     }
 }
 

@@ -6,12 +6,11 @@
 
 #include "device/link.h"
 #include "device/params.h"
+#include "pages/fields.h"
 #include "pages/op_result.h"
 #include "pages/refusal.h"
 
 namespace limer::pages {
-
-inline constexpr const char* kDeviceNumberField = "EditDeviceNumber";
 
 // Reads parameter 0 into the number field.
 OpResult GeneralReadNumber(DeviceLink& link);

@@ -10,15 +10,10 @@ namespace limer::pages {
 
 namespace {
 
-constexpr int kLevelScale = 1;  // the critical levels are tenths
 constexpr std::int32_t kLogFlagValue = 1;
 
 constexpr const char* kNoChannelMessage =
     "Ошибка! необходимо выбрать хотя бы один измеряемый параметр для сохранения в память";
-constexpr const char* kTMinMessage = "ОШИБКА! Минимальный критический уровень для температуры задан неправильно";
-constexpr const char* kTMaxMessage = "ОШИБКА! Максимальный критический уровень для температуры задан неправильно";
-constexpr const char* kRHMinMessage = "ОШИБКА! Минимальный критический уровень для влажности задан неправильно";
-constexpr const char* kRHMaxMessage = "ОШИБКА! Максимальный критический уровень для влажности задан неправильно";
 constexpr const char* kTOrderMessage = "ОШИБКА! Критические уровни для температуры заданы неправильно";
 constexpr const char* kRHOrderMessage = "ОШИБКА! Критические уровни для влажности заданы неправильно";
 constexpr const char* kSaveDoneMessage = "Запись настроек для регистратора данных успешно выполнена";
@@ -26,13 +21,20 @@ constexpr const char* kReadDoneMessage = "Чтение настроек для �
 constexpr const char* kReadGaveUpMessage = "ОШИБКА! Прочитанные настройки регистратора данных недостоверны";
 constexpr const char* kEraseDoneMessage = "Отчистка всей памяти регистратора данных успешно выполнена";
 
-constexpr std::array<const char*, 4> kLevelEdits = {kTLimitMinEdit, kTLimitMaxEdit, kRHLimitMinEdit,
-                                                    kRHLimitMaxEdit};
-constexpr std::array<std::uint16_t, 4> kLevelParams = {paramTLimitMin, paramTLimitMax, paramRHLimitMin,
-                                                       paramRHLimitMax};
+// The critical levels, in the order they are checked, written and read.
+constexpr std::array<FieldId, 4> kLevels = {FieldId::TLimitMin, FieldId::TLimitMax, FieldId::RHLimitMin,
+                                            FieldId::RHLimitMax};
 
-void SetIndex(OpResult& r, const char* name, int index) { r.fields.push_back({name, FieldValue{index}}); }
-void SetCheck(OpResult& r, const char* name, bool checked) { r.fields.push_back({name, FieldValue{checked}}); }
+// Where the save finds each level's text.
+constexpr std::array<std::string LogPageInput::*, 4> kLevelInputs = {&LogPageInput::tLimitMin, &LogPageInput::tLimitMax,
+                                                                    &LogPageInput::rhLimitMin, &LogPageInput::rhLimitMax};
+
+// What a level read back may hold and still be trusted.
+Range LevelPlausible(FieldId level)
+{
+    const bool temperature = level == FieldId::TLimitMin || level == FieldId::TLimitMax;
+    return temperature ? Range{-300, 600} : Range{0, 1000};
+}
 
 // Interval code 2..12 selects entry code - 2; any other code the first entry.
 int IntervalEntryForCode(std::int32_t code)
@@ -60,12 +62,14 @@ bool ClockPlausible(const ClockRecord& c)
 OpResult FillLogDefaults(const FactoryDefaults& defaults, char32_t separator)
 {
     OpResult r;
-    SetIndex(r, kLogIntervalCombo, 0);
-    SetCheck(r, kLogTemperatureCheck, true);
-    SetCheck(r, kLogHumidityCheck, true);
-    SetCheck(r, kLogPressureCheck, false);
-    for (std::size_t i = 0; i < kLevelEdits.size(); ++i)
-        r.setText(kLevelEdits[i], RawToText(defaults.get(kLevelParams[i]).value_or(0), kLevelScale, separator));
+    r.set(FieldId::LogInterval, 0);
+    r.set(FieldId::LogTemperature, true);
+    r.set(FieldId::LogHumidity, true);
+    r.set(FieldId::LogPressure, false);
+    for (FieldId level : kLevels) {
+        const Field& field = FieldOf(level);
+        r.setText(level, RawToFieldText(field, defaults.get(field.param).value_or(0), separator));
+    }
     return r;
 }
 
@@ -98,49 +102,44 @@ Checked<LogSavePlan> CheckLogSettings(const LogPageInput& input, char32_t separa
     const std::int32_t channels = (input.temperature ? 1 : 0) | (input.humidity ? 2 : 0) | (input.pressure ? 4 : 0);
     if (channels == 0) {
         r.refuse(kNoChannelMessage);
-        return Refusal{std::move(r), kLogTemperatureCheck};
+        return Refusal{std::move(r), Name(FieldId::LogTemperature)};
     }
 
-    RawValue tMin, tMax, rhMin, rhMax;
-    const char* field = nullptr;
-    try {
-        field = kTLimitMinEdit;
-        tMin = TextToRaw(input.tLimitMin, kLevelScale, separator);
-        field = kTLimitMaxEdit;
-        tMax = TextToRaw(input.tLimitMax, kLevelScale, separator);
-        field = kRHLimitMinEdit;
-        rhMin = TextToRaw(input.rhLimitMin, kLevelScale, separator);
-        field = kRHLimitMaxEdit;
-        rhMax = TextToRaw(input.rhLimitMax, kLevelScale, separator);
-    } catch (const ConversionError& e) {
-        r.refuseWithBox(e.what());
-        return Refusal{std::move(r), field};
+    // Every conversion comes before the first check.
+    std::array<RawValue, kLevels.size()> levels;
+    for (std::size_t i = 0; i < kLevels.size(); ++i) {
+        const Field& field = FieldOf(kLevels[i]);
+        try {
+            levels[i] = FieldToRaw(field, input.*kLevelInputs[i], separator);
+        } catch (const ConversionError& e) {
+            r.refuseWithBox(e.what());
+            return Refusal{std::move(r), field.objectName};
+        }
     }
-
-    const char* failure = nullptr;
-    if (!tMin.within(-600, 600))
-        failure = kTMinMessage, field = kTLimitMinEdit;
-    else if (!tMax.within(-600, 600))
-        failure = kTMaxMessage, field = kTLimitMaxEdit;
-    else if (!rhMin.within(-1000, 1000))
-        failure = kRHMinMessage, field = kRHLimitMinEdit;
-    else if (!rhMax.within(-1000, 1000))
-        failure = kRHMaxMessage, field = kRHLimitMaxEdit;
-    else if (tMin.value > tMax.value)
-        failure = kTOrderMessage, field = kTLimitMinEdit;
-    else if (rhMin.value > rhMax.value)
-        failure = kRHOrderMessage, field = kRHLimitMinEdit;
-    if (failure) {
-        r.refuse(failure);
-        return Refusal{std::move(r), field};
+    for (std::size_t i = 0; i < kLevels.size(); ++i) {
+        const Field& field = FieldOf(kLevels[i]);
+        if (!levels[i].within(field.check.accepts.lo, field.check.accepts.hi)) {
+            r.refuse(field.check.message);
+            return Refusal{std::move(r), field.objectName};
+        }
+    }
+    const auto& [tMin, tMax, rhMin, rhMax] = levels;
+    if (tMin.value > tMax.value) {
+        r.refuse(kTOrderMessage);
+        return Refusal{std::move(r), Name(FieldId::TLimitMin)};
+    }
+    if (rhMin.value > rhMax.value) {
+        r.refuse(kRHOrderMessage);
+        return Refusal{std::move(r), Name(FieldId::RHLimitMin)};
     }
 
     return LogSavePlan{
         ClockRecordFor(input.year, input.month, input.day, input.hour, input.minute, input.second),
         {
             {paramLogFlag, kLogFlagValue},   {paramLogInterval, intervalCode}, {paramLogChannels, channels},
-            {paramTLimitMin, tMin.raw()},    {paramTLimitMax, tMax.raw()},     {paramRHLimitMin, rhMin.raw()},
-            {paramRHLimitMax, rhMax.raw()},  {paramLogDateTime, kLogDateTimeValue},
+            {FieldOf(kLevels[0]).param, tMin.raw()}, {FieldOf(kLevels[1]).param, tMax.raw()},
+            {FieldOf(kLevels[2]).param, rhMin.raw()}, {FieldOf(kLevels[3]).param, rhMax.raw()},
+            {paramLogDateTime, kLogDateTimeValue},
         }};
 }
 
@@ -176,27 +175,27 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
     const auto code = link.readParam(paramLogInterval);
     if (!code)
         return lost();
-    SetIndex(r, kLogIntervalCombo, IntervalEntryForCode(*code));
+    r.set(FieldId::LogInterval, IntervalEntryForCode(*code));
     plausible = plausible && *code >= 0 && *code <= 12;
 
     const auto channels = link.readParam(paramLogChannels);
     if (!channels)
         return lost();
-    SetCheck(r, kLogTemperatureCheck, (*channels & 1) != 0);
-    SetCheck(r, kLogHumidityCheck, (*channels & 2) != 0);
-    SetCheck(r, kLogPressureCheck, (*channels & 4) != 0);
+    r.set(FieldId::LogTemperature, (*channels & 1) != 0);
+    r.set(FieldId::LogHumidity, (*channels & 2) != 0);
+    r.set(FieldId::LogPressure, (*channels & 4) != 0);
     plausible = plausible && *channels >= 0 && *channels <= 7;
 
     // Only instruments with Wi-Fi keep critical levels.
     if (deviceSeries >= kWiFiSeries) {
-        for (std::size_t i = 0; i < kLevelParams.size(); ++i) {
-            const auto level = link.readParam(kLevelParams[i]);
+        for (FieldId id : kLevels) {
+            const Field& field = FieldOf(id);
+            const auto level = link.readParam(field.param);
             if (!level)
                 return lost();
-            r.setText(kLevelEdits[i], RawToText(*level, kLevelScale, separator));
-            const bool temperature = i < 2;
-            plausible = plausible
-                        && (temperature ? *level >= -300 && *level <= 600 : *level >= 0 && *level <= 1000);
+            r.setText(id, RawToFieldText(field, *level, separator));
+            const Range trusted = LevelPlausible(id);
+            plausible = plausible && *level >= trusted.lo && *level <= trusted.hi;
         }
     }
 

@@ -10,6 +10,7 @@
 
 #include "device/link.h"
 #include "device/params.h"
+#include "pages/fields.h"
 #include "pages/op_result.h"
 #include "pages/refusal.h"
 
@@ -18,15 +19,6 @@ namespace limer::pages {
 inline constexpr int kReadImplausible = 1;  // a deferred read that must run again
 // Reads of an implausible data logger state before the page gives up.
 inline constexpr int kLogReadAttempts = 3;
-
-inline constexpr const char* kLogIntervalCombo = "ComboBoxLogInterval";
-inline constexpr const char* kLogTemperatureCheck = "CheckBoxTemperatureLog";
-inline constexpr const char* kLogHumidityCheck = "CheckBoxHumidityLog";
-inline constexpr const char* kLogPressureCheck = "CheckBoxPressureLog";
-inline constexpr const char* kTLimitMinEdit = "EditTLimitMin";
-inline constexpr const char* kTLimitMaxEdit = "EditTLimitMax";
-inline constexpr const char* kRHLimitMinEdit = "EditRHLimitMin";
-inline constexpr const char* kRHLimitMaxEdit = "EditRHLimitMax";
 
 inline constexpr int kLogIntervalEntries = 11;  // codes 2..12
 

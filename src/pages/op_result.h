@@ -5,10 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "device/link.h"
+#include "pages/fields.h"
 
 namespace limer::pages {
 
@@ -25,8 +27,9 @@ struct LogLine {
 using FieldValue = std::variant<std::string, int, bool>;
 
 struct FieldUpdate {
-    std::string objectName;
+    FieldId field;
     FieldValue value;
+    std::string_view objectName;  // the field's, for readers outside the window
     friend bool operator==(const FieldUpdate&, const FieldUpdate&) = default;
 };
 
@@ -73,10 +76,8 @@ struct OpResult {
         }
         return false;
     }
-    void setText(std::string objectName, std::string text)
-    {
-        fields.push_back({std::move(objectName), FieldValue{std::move(text)}});
-    }
+    void set(FieldId field, FieldValue value) { fields.push_back({field, std::move(value), Name(field)}); }
+    void setText(FieldId field, std::string text) { set(field, FieldValue{std::move(text)}); }
 };
 
 }  // namespace limer::pages

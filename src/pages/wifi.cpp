@@ -48,14 +48,14 @@ using Block = std::vector<std::int32_t>;
 OpResult FillWiFiDefaults(const std::string& defaultNetPassword)
 {
     OpResult r;
-    r.setText(kDeviceNameEdit, "box");
-    r.setText(kPortEdit, "8888");
-    r.fields.push_back({kWiFiIntervalCombo, FieldValue{0}});
-    r.setText(kNetNameEdit, "esp");
-    r.setText(kPasswEdit, defaultNetPassword);
-    r.setText(kIPAddrEdit, LayAddressText("192.168.1.101"));
-    r.setText(kMaskEdit, LayAddressText("255.255.255.0"));
-    r.setText(kGatewayEdit, LayAddressText("192.168.1.1"));
+    r.setText(FieldId::DeviceName, "box");
+    r.setText(FieldId::Port, "8888");
+    r.set(FieldId::WiFiInterval, 0);
+    r.setText(FieldId::NetName, "esp");
+    r.setText(FieldId::Password, defaultNetPassword);
+    r.setText(FieldId::IPAddr, LayAddressText("192.168.1.101"));
+    r.setText(FieldId::Mask, LayAddressText("255.255.255.0"));
+    r.setText(FieldId::Gateway, LayAddressText("192.168.1.1"));
     return r;
 }
 
@@ -67,9 +67,9 @@ Checked<WiFiSavePlan> CheckWiFiSettings(const WiFiPageInput& input)
 
     WiFiSavePlan p;
     p.intervalCode = item + 1;
-    auto refuse = [&r](const char* message, const char* field) {
+    auto refuse = [&r](const char* message, FieldId field) {
         r.refuse(message);
-        return Refusal{std::move(r), field};
+        return Refusal{std::move(r), Name(field)};
     };
     auto packName = [](const std::string& text, Block& out) {
         auto block = PackText(text, kNameBlockBytes);
@@ -79,26 +79,26 @@ Checked<WiFiSavePlan> CheckWiFiSettings(const WiFiPageInput& input)
     };
 
     if (input.netName.empty())
-        return refuse(kNetNameEmpty, kNetNameEdit);
+        return refuse(kNetNameEmpty, FieldId::NetName);
     if (!packName(input.netName, p.netName))
-        return refuse(kNetNameBad, kNetNameEdit);
+        return refuse(kNetNameBad, FieldId::NetName);
     if (input.password.empty())
-        return refuse(kPasswEmpty, kPasswEdit);
+        return refuse(kPasswEmpty, FieldId::Password);
     if (!packName(input.password, p.password))
-        return refuse(kPasswBad, kPasswEdit);
+        return refuse(kPasswBad, FieldId::Password);
     if (!CheckAddressText(input.ipAddr))
-        return refuse(kIPAddrBad, kIPAddrEdit);
+        return refuse(kIPAddrBad, FieldId::IPAddr);
     if (!CheckAddressText(input.mask))
-        return refuse(kMaskBad, kMaskEdit);
+        return refuse(kMaskBad, FieldId::Mask);
     if (!CheckAddressText(input.gateway))
-        return refuse(kGatewayBad, kGatewayEdit);
+        return refuse(kGatewayBad, FieldId::Gateway);
     const auto port = PortValue(input.port);
     if (!port)
-        return refuse(kPortBad, kPortEdit);
+        return refuse(kPortBad, FieldId::Port);
     if (input.deviceName.empty())
-        return refuse(kDeviceNameEmpty, kDeviceNameEdit);
+        return refuse(kDeviceNameEmpty, FieldId::DeviceName);
     if (!packName(input.deviceName, p.deviceName))
-        return refuse(kDeviceNameBad, kDeviceNameEdit);
+        return refuse(kDeviceNameBad, FieldId::DeviceName);
 
     // A checked address normalises to at most 15 ASCII characters: it fits.
     p.ipText = NormalizeAddressText(input.ipAddr);
@@ -210,42 +210,34 @@ OpResult ReadWiFiSettings(DeviceLink& link)
     };
 
     auto validInterval = [](std::int32_t code) { return code >= 1 && code <= kWiFiIntervalEntries; };
-    const auto interval = readParam(paramWiFiInterval, validInterval);
+    const auto interval = readParam(FieldOf(FieldId::WiFiInterval).param, validInterval);
     if (!interval)
         return lost();
     // A code that stays out of range shows the first item, the page default.
-    r.fields.push_back({kWiFiIntervalCombo, FieldValue{validInterval(*interval) ? *interval - 1 : 0}});
+    r.set(FieldId::WiFiInterval, validInterval(*interval) ? *interval - 1 : 0);
 
     auto asIs = [](std::string text) { return text; };
     auto noSbs = [](const std::string& text) { return text.find("SBS") == std::string::npos; };
-    const struct {
-        std::uint16_t first;
-        const char* field;
-    } names[] = {{paramDeviceName, kDeviceNameEdit}, {paramNetName, kNetNameEdit}, {paramPassw, kPasswEdit}};
-    for (const auto& name : names) {
-        const auto text = readBlock(name.first, kNameBlockBytes, asIs, noSbs);
+    for (FieldId name : {FieldId::DeviceName, FieldId::NetName, FieldId::Password}) {
+        const auto text = readBlock(FieldOf(name).param, kNameBlockBytes, asIs, noSbs);
         if (!text)
             return lost();
-        r.setText(name.field, *text);
+        r.setText(name, *text);
     }
 
     auto laidOut = [](std::string text) { return LayAddressText(text); };
     auto validAddress = [](const std::string& text) { return CheckAddressText(text); };
-    const struct {
-        std::uint16_t first;
-        const char* field;
-    } addresses[] = {{paramIPAddr, kIPAddrEdit}, {paramMask, kMaskEdit}, {paramGateway, kGatewayEdit}};
-    for (const auto& address : addresses) {
-        const auto text = readBlock(address.first, kAddressBlockBytes, laidOut, validAddress);
+    for (FieldId address : {FieldId::IPAddr, FieldId::Mask, FieldId::Gateway}) {
+        const auto text = readBlock(FieldOf(address).param, kAddressBlockBytes, laidOut, validAddress);
         if (!text)
             return lost();
-        r.setText(address.field, *text);
+        r.setText(address, *text);
     }
 
-    const auto port = readParam(paramPort, [](std::int32_t v) { return v >= 0 && v <= kMaxPort; });
+    const auto port = readParam(FieldOf(FieldId::Port).param, [](std::int32_t v) { return v >= 0 && v <= kMaxPort; });
     if (!port)
         return lost();
-    r.setText(kPortEdit, std::to_string(*port));
+    r.setText(FieldId::Port, std::to_string(*port));
 
     if (!allGood)
         r.fail(kReadBadMessage);

@@ -9,25 +9,15 @@
 
 #include "device/link.h"
 #include "pages/address.h"
+#include "pages/fields.h"
 #include "pages/op_result.h"
 #include "pages/refusal.h"
 
 namespace limer::pages {
 
-inline constexpr const char* kDeviceNameEdit = "EditDeviceName";
-inline constexpr const char* kWiFiIntervalCombo = "ComboBoxWiFiInterval";
-inline constexpr const char* kNetNameEdit = "EditNetName";
-inline constexpr const char* kPasswEdit = "EditPassw";
-inline constexpr const char* kIPAddrEdit = "MaskEditIPAddr";
-inline constexpr const char* kMaskEdit = "MaskEditMask";
-inline constexpr const char* kGatewayEdit = "MaskEditGateway";
-inline constexpr const char* kPortEdit = "EditPort";
-
 inline constexpr int kWiFiIntervalEntries = 12;  // codes 1..12
 // How many times a value that cannot be right is read again.
 inline constexpr int kReReadLimit = 3;
-// The name fields hold at most this many characters (and bytes on the wire).
-inline constexpr int kNameFieldMaxLength = 32;
 
 // Everything the save sends, taken from the page in one go. Address texts
 // are the fields' texts as shown, dots and blanks included.

@@ -22,9 +22,9 @@ protected:
         sep_ = form_->decimalSeparator();
     }
 
-    void click(QPushButton* TFormSetting::*button)
+    void click(const char* button)
     {
-        (form_.get()->*button)->click();
+        control<QPushButton>(button)->click();
         ASSERT_TRUE(form_->waitForIdle());
     }
     // '.' in a text becomes the locale's separator.
@@ -40,8 +40,8 @@ protected:
 };
 
 struct ButtonCase {
-    QPushButton* TFormSetting::*button;
-    QLineEdit* TFormSetting::*edit;
+    const char* button;
+    const char* edit;
     int param;
     std::int32_t raw;
     const char* text;  // with '.' for the separator
@@ -50,13 +50,13 @@ struct ButtonCase {
 TEST_F(CalibrationForm, EachReadButtonFillsItsOwnField)
 {
     const ButtonCase cases[] = {
-        {&TFormSetting::ButtonTempOffsetRead, &TFormSetting::EditTempOffset, 10, -123, "-0.00123"},
-        {&TFormSetting::ButtonTempSlopeRead, &TFormSetting::EditTempSlope, 9, 1001, "1.001"},
-        {&TFormSetting::ButtonHumiOffsetRead, &TFormSetting::EditHumiOffset, 25, 15, "0.0015"},
-        {&TFormSetting::ButtonHumiSlopeRead, &TFormSetting::EditHumiSlope, 24, 150, "1.5"},
-        {&TFormSetting::ButtonPressOffsetRead, &TFormSetting::EditPressOffset, 27, -2500, "-2.5"},
-        {&TFormSetting::ButtonPressSlopeRead, &TFormSetting::EditPressSlope, 26, 7, "0.07"},
-        {&TFormSetting::ButtonDeviceNumberRead, &TFormSetting::EditDeviceNumber, 0, -42, "-42"},
+        {"ButtonTempOffsetRead", "EditTempOffset", 10, -123, "-0.00123"},
+        {"ButtonTempSlopeRead", "EditTempSlope", 9, 1001, "1.001"},
+        {"ButtonHumiOffsetRead", "EditHumiOffset", 25, 15, "0.0015"},
+        {"ButtonHumiSlopeRead", "EditHumiSlope", 24, 150, "1.5"},
+        {"ButtonPressOffsetRead", "EditPressOffset", 27, -2500, "-2.5"},
+        {"ButtonPressSlopeRead", "EditPressSlope", 26, 7, "0.07"},
+        {"ButtonDeviceNumberRead", "EditDeviceNumber", 0, -42, "-42"},
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,7 +67,7 @@ TEST_F(CalibrationForm, EachReadButtonFillsItsOwnField)
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0][1], limer::cmdReadParam);
         EXPECT_EQ(limer::GetU16(sent[0], 2), c.param);
-        EXPECT_EQ((form_.get()->*c.edit)->text(), local(c.text));
+        EXPECT_EQ(control<QLineEdit>(c.edit)->text(), local(c.text));
     }
     EXPECT_TRUE(errors_.isEmpty());
 }
@@ -75,17 +75,17 @@ TEST_F(CalibrationForm, EachReadButtonFillsItsOwnField)
 TEST_F(CalibrationForm, EachWriteButtonSendsItsOwnFieldsText)
 {
     const ButtonCase cases[] = {
-        {&TFormSetting::ButtonTempOffsetWrite, &TFormSetting::EditTempOffset, 10, -123, "-0.00123"},
-        {&TFormSetting::ButtonTempSlopeWrite, &TFormSetting::EditTempSlope, 9, 1001, "1.001"},
-        {&TFormSetting::ButtonHumiOffsetWrite, &TFormSetting::EditHumiOffset, 25, 15, "0.0015"},
-        {&TFormSetting::ButtonHumiSlopeWrite, &TFormSetting::EditHumiSlope, 24, 150, "1.5"},
-        {&TFormSetting::ButtonPressOffsetWrite, &TFormSetting::EditPressOffset, 27, -2500, "-2.5"},
-        {&TFormSetting::ButtonPressSlopeWrite, &TFormSetting::EditPressSlope, 26, 7, "0.07"},
-        {&TFormSetting::ButtonDeviceNumberWrite, &TFormSetting::EditDeviceNumber, 0, 31337, "31337"},
+        {"ButtonTempOffsetWrite", "EditTempOffset", 10, -123, "-0.00123"},
+        {"ButtonTempSlopeWrite", "EditTempSlope", 9, 1001, "1.001"},
+        {"ButtonHumiOffsetWrite", "EditHumiOffset", 25, 15, "0.0015"},
+        {"ButtonHumiSlopeWrite", "EditHumiSlope", 24, 150, "1.5"},
+        {"ButtonPressOffsetWrite", "EditPressOffset", 27, -2500, "-2.5"},
+        {"ButtonPressSlopeWrite", "EditPressSlope", 26, 7, "0.07"},
+        {"ButtonDeviceNumberWrite", "EditDeviceNumber", 0, 31337, "31337"},
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.text);
-        (form_.get()->*c.edit)->setText(local(c.text));
+        control<QLineEdit>(c.edit)->setText(local(c.text));
         instrument_->clearJournal();
         click(c.button);
         const auto sent = instrument_->received();
@@ -101,13 +101,13 @@ TEST_F(CalibrationForm, EachWriteButtonSendsItsOwnFieldsText)
 
 TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyItsPage)
 {
-    const QList<QLineEdit*> temp{form_->EditTempOffset,  form_->EditTempSlope,  form_->EditTempCoeffA1,
-                                 form_->EditTempCoeffB1, form_->EditTempCoeffC1, form_->EditTempCoeffAlfa1};
+    const QList<QLineEdit*> temp{control<QLineEdit>("EditTempOffset"),  control<QLineEdit>("EditTempSlope"),  control<QLineEdit>("EditTempCoeffA1"),
+                                 control<QLineEdit>("EditTempCoeffB1"), control<QLineEdit>("EditTempCoeffC1"), control<QLineEdit>("EditTempCoeffAlfa1")};
     const QStringList tempDefaults{local("0.05"), local("0.995"), "0", local("-0.0003"), "30", "2"};
-    const QList<QLineEdit*> humi{form_->EditHumiOffset,  form_->EditHumiSlope,   form_->EditHumiCoeffA1,
-                                 form_->EditHumiCoeffB1, form_->EditHumiCoeffC1, form_->EditHumiCoeffAlfa1,
-                                 form_->EditHumiCoeffA2, form_->EditHumiCoeffB2, form_->EditHumiCoeffC2,
-                                 form_->EditHumiCoeffAlfa2};
+    const QList<QLineEdit*> humi{control<QLineEdit>("EditHumiOffset"),  control<QLineEdit>("EditHumiSlope"),   control<QLineEdit>("EditHumiCoeffA1"),
+                                 control<QLineEdit>("EditHumiCoeffB1"), control<QLineEdit>("EditHumiCoeffC1"), control<QLineEdit>("EditHumiCoeffAlfa1"),
+                                 control<QLineEdit>("EditHumiCoeffA2"), control<QLineEdit>("EditHumiCoeffB2"), control<QLineEdit>("EditHumiCoeffC2"),
+                                 control<QLineEdit>("EditHumiCoeffAlfa2")};
     const QStringList humiDefaults{"0", "1", local("-1.5"), local("0.005"), "17", "2", local("0.9"), local("-0.001"),
                                    "70", "2"};
     auto texts = [](const QList<QLineEdit*>& edits) {
@@ -117,15 +117,15 @@ TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyIts
     };
     EXPECT_EQ(texts(temp), tempDefaults);
     EXPECT_EQ(texts(humi), humiDefaults);
-    EXPECT_EQ(form_->EditPressOffset->text(), QStringLiteral("0"));
-    EXPECT_EQ(form_->EditPressSlope->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<QLineEdit>("EditPressOffset")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>("EditPressSlope")->text(), QStringLiteral("1"));
 
     for (QLineEdit* e : temp + humi) e->setText(QStringLiteral("9"));
     const int lines = form_->ListBox1->count();
-    click(&TFormSetting::ButtonHumiDefault);
+    click("ButtonHumiDefault");
     EXPECT_EQ(texts(humi), humiDefaults);
     EXPECT_EQ(texts(temp), QStringList(6, QStringLiteral("9")));
-    click(&TFormSetting::ButtonTempDefault);
+    click("ButtonTempDefault");
     EXPECT_EQ(texts(temp), tempDefaults);
 
     EXPECT_EQ(form_->ListBox1->count(), lines);
@@ -136,18 +136,18 @@ TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyIts
 // whole message instead of stopping at it.
 TEST_F(CalibrationForm, TheErrorBoxShowsAControlCharacterAndTheWholeMessage)
 {
-    form_->EditDeviceNumber->setText(QStringLiteral("5") + QChar(u'\0'));
-    click(&TFormSetting::ButtonDeviceNumberWrite);
+    control<QLineEdit>("EditDeviceNumber")->setText(QStringLiteral("5") + QChar(u'\0'));
+    click("ButtonDeviceNumberWrite");
     EXPECT_EQ(errors_, QStringList{QStringLiteral("'5\u2400' is not a valid integer value")});
     EXPECT_TRUE(instrument_->received().empty());
 }
 
 TEST_F(CalibrationForm, WriteAllWithATextThatIsNoNumberShowsTheErrorAndSendsNothing)
 {
-    form_->EditTempOffset->setText(QStringLiteral("25"));  // out of range, tested after conversions
-    form_->EditTempCoeffB1->setText(QStringLiteral("1-2"));
+    control<QLineEdit>("EditTempOffset")->setText(QStringLiteral("25"));  // out of range, tested after conversions
+    control<QLineEdit>("EditTempCoeffB1")->setText(QStringLiteral("1-2"));
     const int lines = form_->ListBox1->count();
-    click(&TFormSetting::ButtonTempWriteAll);
+    click("ButtonTempWriteAll");
     EXPECT_EQ(errors_, QStringList{QStringLiteral("'1-2' is not a valid floating point value")});
     EXPECT_EQ(form_->ListBox1->count(), lines);
     EXPECT_TRUE(instrument_->received().empty());
@@ -157,14 +157,14 @@ TEST_F(CalibrationForm, HumidityReadAllThenWriteAllTakesTheTextsShown)
 {
     for (std::uint16_t p = limer::paramHumiCoeffA1; p <= limer::paramHumiOffset; ++p)
         instrument_->setParam(p, p == limer::paramHumiCoeffAlfa1 || p == limer::paramHumiCoeffAlfa2 ? 1 : p * 3);
-    click(&TFormSetting::ButtonHumiReadAll);
+    click("ButtonHumiReadAll");
     EXPECT_EQ(lastMessage(), QStringLiteral("Чтения всех коэффициентов для влажности успешно выполнено"));
-    EXPECT_EQ(form_->EditHumiCoeffC2->text(), local("0.66"));
+    EXPECT_EQ(control<QLineEdit>("EditHumiCoeffC2")->text(), local("0.66"));
 
     // The instrument changes; writing the page back restores what was read.
     for (std::uint16_t p = limer::paramHumiCoeffA1; p <= limer::paramHumiOffset; ++p) instrument_->setParam(p, 0);
     instrument_->clearJournal();
-    click(&TFormSetting::ButtonHumiWriteAll);
+    click("ButtonHumiWriteAll");
     EXPECT_EQ(lastMessage(), QStringLiteral("Запись всех коэффициентов для влажности успешно выполнена"));
     EXPECT_EQ(instrument_->received().size(), 12u + 10u);  // with the read-back
     for (std::uint16_t p = limer::paramHumiCoeffA1; p <= limer::paramHumiOffset; ++p)
@@ -174,16 +174,16 @@ TEST_F(CalibrationForm, HumidityReadAllThenWriteAllTakesTheTextsShown)
 
 TEST_F(CalibrationForm, InitialiseAndLogMemFromTheGeneralPage)
 {
-    form_->EditDeviceNumber->setText(QStringLiteral("55"));
+    control<QLineEdit>("EditDeviceNumber")->setText(QStringLiteral("55"));
     instrument_->setParam(limer::paramDeviceNumber, 55);
-    click(&TFormSetting::ButtonDeviceInit);
+    click("ButtonDeviceInit");
     EXPECT_EQ(instrument_->received().size(), 28u + 26u);  // with the read-back
     EXPECT_EQ(instrument_->param(limer::paramDeviceNumber), 0);
-    EXPECT_EQ(form_->EditDeviceNumber->text(), QStringLiteral("55"));
+    EXPECT_EQ(control<QLineEdit>("EditDeviceNumber")->text(), QStringLiteral("55"));
     EXPECT_EQ(lastMessage(), QStringLiteral("Инициализация прибора успешно выполнена"));
 
     instrument_->setParam(limer::paramLogMem, -7);
-    click(&TFormSetting::ButtonNumRecord);
+    click("ButtonNumRecord");
     EXPECT_EQ(lastMessage(), QStringLiteral("Чтение log mem -7"));
 }
 

@@ -39,10 +39,10 @@ protected:
     }
     void setPickersQuietly(QDate date, QTime time)
     {
-        const QSignalBlocker d(form_->DatePickerRTC);
-        const QSignalBlocker t(form_->TimePickerRTC);
-        form_->DatePickerRTC->setDate(date);
-        form_->TimePickerRTC->setTime(time);
+        const QSignalBlocker d(control<QDateEdit>("DatePickerRTC"));
+        const QSignalBlocker t(control<QTimeEdit>("TimePickerRTC"));
+        control<QDateEdit>("DatePickerRTC")->setDate(date);
+        control<QTimeEdit>("TimePickerRTC")->setTime(time);
     }
     std::shared_ptr<limer::SimInstrument> instrument_;
 };
@@ -51,20 +51,20 @@ TEST_F(LoggerForm, ClockFollowingStopsOnAnOperatorChangeButNotOnItsOwnTick)
 {
     setPickersQuietly(QDate(2001, 1, 1), QTime(1, 2, 3));
     form_->TimerDateTimeTimer();
-    EXPECT_EQ(form_->DatePickerRTC->date(), QDate::currentDate());
+    EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate::currentDate());
     EXPECT_TRUE(form_->TimerDateTime->isActive());
 
-    QTest::keyClick(form_->DatePickerRTC, Qt::Key_Up);  // the operator steps the date
+    QTest::keyClick(control<QDateEdit>("DatePickerRTC"), Qt::Key_Up);  // the operator steps the date
     EXPECT_FALSE(form_->TimerDateTime->isActive());
 
-    form_->ButtonLogDefault->click();  // nothing restarts it
+    control<QPushButton>("ButtonLogDefault")->click();  // nothing restarts it
     EXPECT_FALSE(form_->TimerDateTime->isActive());
 }
 
 TEST_F(LoggerForm, ClockFollowingStopsOnAClickOnThePicker)
 {
     ASSERT_TRUE(form_->TimerDateTime->isActive());
-    QTest::mouseClick(form_->TimePickerRTC, Qt::LeftButton);
+    QTest::mouseClick(control<QTimeEdit>("TimePickerRTC"), Qt::LeftButton);
     EXPECT_FALSE(form_->TimerDateTime->isActive());
 }
 
@@ -72,26 +72,26 @@ TEST_F(LoggerForm, CompletedReadSetsThePickersAndFollowsTheInstrumentsClock)
 {
     instrument_->setClockReply(limer::ClockRecord{56, 34, 12, 7, 31, 12, 99});
     instrument_->setParam(limer::paramLogInterval, 12);
-    form_->ButtonLogReadAll->click();
+    control<QPushButton>("ButtonLogReadAll")->click();
     EXPECT_TRUE(form_->busy());
     busyTick();
     EXPECT_FALSE(form_->busy());
     EXPECT_TRUE(form_->TimerDateTime->isActive());
-    EXPECT_EQ(form_->DatePickerRTC->date(), QDate(2099, 12, 31));
-    EXPECT_EQ(form_->TimePickerRTC->time(), QTime(12, 34, 56));
-    EXPECT_EQ(form_->ComboBoxLogInterval->currentText(), QStringLiteral("24 часа"));
+    EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate(2099, 12, 31));
+    EXPECT_EQ(control<QTimeEdit>("TimePickerRTC")->time(), QTime(12, 34, 56));
+    EXPECT_EQ(control<QComboBox>("ComboBoxLogInterval")->currentText(), QStringLiteral("24 часа"));
     EXPECT_EQ(messages().last(), kReadDone);
 
     // The next tick moves the instrument's clock on, across the new year.
     QTest::qWait(1100);
     form_->TimerDateTimeTimer();
-    const QDateTime shown(form_->DatePickerRTC->date(), form_->TimePickerRTC->time());
+    const QDateTime shown(control<QDateEdit>("DatePickerRTC")->date(), control<QTimeEdit>("TimePickerRTC")->time());
     const qint64 elapsed = QDateTime(QDate(2099, 12, 31), QTime(12, 34, 56)).secsTo(shown);
     EXPECT_GE(elapsed, 1);
     EXPECT_LE(elapsed, 3);
 
     // An operator's change still stops the following for good.
-    form_->TimePickerRTC->setTime(QTime(1, 2, 3));
+    control<QTimeEdit>("TimePickerRTC")->setTime(QTime(1, 2, 3));
     EXPECT_FALSE(form_->TimerDateTime->isActive());
 }
 
@@ -105,12 +105,12 @@ TEST_F(LoggerForm, ReadThenSaveKeepsTheInstrumentsClock)
         static_cast<std::uint8_t>(behind.time().hour()), static_cast<std::uint8_t>(behind.date().dayOfWeek()),
         static_cast<std::uint8_t>(behind.date().day()), static_cast<std::uint8_t>(behind.date().month()),
         static_cast<std::uint8_t>(behind.date().year() % 100)});
-    form_->ButtonLogReadAll->click();
+    control<QPushButton>("ButtonLogReadAll")->click();
     busyTick();
     ASSERT_EQ(messages().last(), kReadDone);
     form_->TimerDateTimeTimer();
     instrument_->clearJournal();
-    form_->ButtonLogWriteAll->click();
+    control<QPushButton>("ButtonLogWriteAll")->click();
     ASSERT_TRUE(form_->waitForIdle());
     ASSERT_EQ(messages().last(), QStringLiteral("Запись настроек для регистратора данных успешно выполнена"));
 
@@ -126,7 +126,7 @@ TEST_F(LoggerForm, ImplausibleReadIsRepeatedAtMostThreeTimesPerClick)
     instrument_->setParam(limer::paramLogInterval, 13);
     setPickersQuietly(QDate(2001, 1, 1), QTime(1, 2, 3));
     for (int round = 0; round < 2; ++round) {  // a new click counts afresh
-        form_->ButtonLogReadAll->click();
+        control<QPushButton>("ButtonLogReadAll")->click();
         const int linesBefore = static_cast<int>(messages().size());
         busyTick();
         busyTick();
@@ -136,7 +136,7 @@ TEST_F(LoggerForm, ImplausibleReadIsRepeatedAtMostThreeTimesPerClick)
         EXPECT_FALSE(form_->busy()) << round;
         EXPECT_EQ(messages().mid(linesBefore), QStringList{kReadGaveUp}) << round;
     }
-    EXPECT_EQ(form_->DatePickerRTC->date(), QDate(2001, 1, 1));  // untouched
+    EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate(2001, 1, 1));  // untouched
     EXPECT_TRUE(form_->TimerDateTime->isActive());
 }
 
@@ -159,7 +159,7 @@ TEST_F(LoggerFormSeries, TheReadTakesTheLevelsOnlyFromInstrumentsAboveSeries23)
         auto instrument = instruments_.at("sim:0");
         instrument->setParam(limer::paramTLimitMin, -125);
         instrument->clearJournal();
-        form_->ButtonLogReadAll->click();
+        control<QPushButton>("ButtonLogReadAll")->click();
         form_->TimerLoadGIFTimer();
         ASSERT_TRUE(form_->waitForIdle());
         EXPECT_FALSE(form_->busy());
@@ -169,7 +169,7 @@ TEST_F(LoggerFormSeries, TheReadTakesTheLevelsOnlyFromInstrumentsAboveSeries23)
             reads += r[1] == limer::cmdReadParam && limer::GetU16(r, 2) == limer::paramTLimitMin;
         EXPECT_EQ(reads, c.levelReads);
         const char32_t sep = form_->decimalSeparator();
-        EXPECT_EQ(form_->EditTLimitMin->text(),
+        EXPECT_EQ(control<QLineEdit>("EditTLimitMin")->text(),
                   QString::fromLatin1(c.tLimitMin).replace(QLatin1Char('.'), QString::fromUcs4(&sep, 1)));
         form_.reset();
     }
@@ -177,7 +177,7 @@ TEST_F(LoggerFormSeries, TheReadTakesTheLevelsOnlyFromInstrumentsAboveSeries23)
 
 TEST_F(LoggerForm, EraseLineComesWhenTheEraseHasGoneThrough)
 {
-    form_->ButtonLogMemErase->click();
+    control<QPushButton>("ButtonLogMemErase")->click();
     EXPECT_FALSE(messages().contains(kEraseDone));
     EXPECT_EQ(instrument_->eraseCount(), 0);
     busyTick();
@@ -192,14 +192,14 @@ TEST_F(LoggerForm, EraseLineComesWhenTheEraseHasGoneThrough)
 
 TEST_F(LoggerForm, SaveTakesThePageAsItStands)
 {
-    form_->ComboBoxLogInterval->setCurrentIndex(3);
-    form_->CheckBoxPressureLog->setChecked(true);
-    form_->CheckBoxHumidityLog->setChecked(false);
-    form_->EditTLimitMin->setText(QStringLiteral("-12.5"));
-    form_->DatePickerRTC->setDate(QDate(2023, 1, 1));  // a Sunday
-    form_->TimePickerRTC->setTime(QTime(12, 34, 56));
+    control<QComboBox>("ComboBoxLogInterval")->setCurrentIndex(3);
+    control<QCheckBox>("CheckBoxPressureLog")->setChecked(true);
+    control<QCheckBox>("CheckBoxHumidityLog")->setChecked(false);
+    control<QLineEdit>("EditTLimitMin")->setText(QStringLiteral("-12.5"));
+    control<QDateEdit>("DatePickerRTC")->setDate(QDate(2023, 1, 1));  // a Sunday
+    control<QTimeEdit>("TimePickerRTC")->setTime(QTime(12, 34, 56));
     instrument_->clearJournal();
-    form_->ButtonLogWriteAll->click();
+    control<QPushButton>("ButtonLogWriteAll")->click();
     ASSERT_TRUE(form_->waitForIdle());
 
     EXPECT_EQ(messages().last(), QStringLiteral("Запись настроек для регистратора данных успешно выполнена"));
@@ -213,10 +213,10 @@ TEST_F(LoggerForm, SaveTakesThePageAsItStands)
 
 TEST_F(LoggerForm, LevelThatIsNoNumberGoesToTheErrorBox)
 {
-    form_->EditRHLimitMax->setText(QString());
+    control<QLineEdit>("EditRHLimitMax")->setText(QString());
     const int linesBefore = static_cast<int>(messages().size());
     instrument_->clearJournal();
-    form_->ButtonLogWriteAll->click();
+    control<QPushButton>("ButtonLogWriteAll")->click();
     ASSERT_TRUE(form_->waitForIdle());
     EXPECT_EQ(errors_, QStringList{QStringLiteral("'' is not a valid floating point value")});
     EXPECT_EQ(messages().size(), linesBefore);

@@ -42,10 +42,10 @@ TEST_F(ShellOperations, OperationsRunOnTheWorkerInOrderAndTheirResultsAreApplied
             OpResult r;
             if (i == 2) {
                 const auto number = link.readParam(limer::paramDeviceNumber);
-                r.setText("EditDeviceNumber", number ? std::to_string(*number) : "none");
-                r.setText("MaskEditIPAddr", "10.0.12.1");
-                r.fields.push_back({"ComboBoxWiFiInterval", 11});
-                r.fields.push_back({"CheckBoxPressureLog", true});
+                r.setText(limer::pages::FieldId::DeviceNumber, number ? std::to_string(*number) : "none");
+                r.setText(limer::pages::FieldId::IPAddr, "10.0.12.1");
+                r.set(limer::pages::FieldId::WiFiInterval, 11);
+                r.set(limer::pages::FieldId::LogPressure, true);
                 r.logLine("Чтение номера прибора успешно выполнено");
                 r.log.push_back({"10.0.12.1", false});
             }
@@ -566,16 +566,16 @@ TEST_F(ShellFiles, WiFiSaveAndReadKeepThePasswordOutOfBothFiles)
     startWindow(U"18000001");
     tick();
     const QString password = QStringLiteral("QQQQwwwwZZ");
-    form_->EditPassw->setText(password);
-    form_->ButtonWiFiWriteAll->click();
+    control<QLineEdit>("EditPassw")->setText(password);
+    control<QPushButton>("ButtonWiFiWriteAll")->click();
     ASSERT_TRUE(form_->waitForIdle());
     ASSERT_EQ(instruments_.at("sim:0")->text(limer::paramPassw, limer::kNameBlockBytes), password.toStdString());
-    form_->EditPassw->clear();
-    form_->ButtonWiFiReadAll->click();
+    control<QLineEdit>("EditPassw")->clear();
+    control<QPushButton>("ButtonWiFiReadAll")->click();
     form_->TimerLoadGIFTimer();
     ASSERT_TRUE(form_->waitForIdle());
     ASSERT_FALSE(form_->busy());
-    EXPECT_EQ(form_->EditPassw->text(), password);
+    EXPECT_EQ(control<QLineEdit>("EditPassw")->text(), password);
 
     const QStringList trace = fileLines(QStringLiteral("reports.trace"));
     ASSERT_GE(trace.size(), 2 * (41 + 38));

@@ -137,8 +137,8 @@ TEST_F(SettingsInWindow, TheGuardsOfTheSettingsOpenAndCloseEveryWrite)
     transport_->add(instrument, "sim:0");
     tick();
 
-    form_->EditDeviceNumber->setText(QStringLiteral("77"));
-    form_->ButtonDeviceNumberWrite->click();
+    control<QLineEdit>("EditDeviceNumber")->setText(QStringLiteral("77"));
+    control<QPushButton>("ButtonDeviceNumberWrite")->click();
     ASSERT_TRUE(form_->waitForIdle());
     const auto sent = instrument->received();
     ASSERT_EQ(sent.size(), 4u);  // the sequence and the read-back

@@ -99,15 +99,15 @@ protected:
 
 TEST_F(WiFiForm, DefaultsThenSaveSendsThePageAndLogsTheAddresses)
 {
-    form_->EditNetName->setText(QStringLiteral("другая"));
-    form_->ButtonWiFiDefault->click();
-    EXPECT_EQ(form_->EditNetName->text(), QStringLiteral("esp"));
-    EXPECT_EQ(form_->EditPassw->text(), QStringLiteral("pass-from-settings"));
-    EXPECT_EQ(form_->MaskEditIPAddr->text(), QStringLiteral("192.168.  1.101"));
+    control<QLineEdit>("EditNetName")->setText(QStringLiteral("другая"));
+    control<QPushButton>("ButtonWiFiDefault")->click();
+    EXPECT_EQ(control<QLineEdit>("EditNetName")->text(), QStringLiteral("esp"));
+    EXPECT_EQ(control<QLineEdit>("EditPassw")->text(), QStringLiteral("pass-from-settings"));
+    EXPECT_EQ(control<AddressEdit>("MaskEditIPAddr")->text(), QStringLiteral("192.168.  1.101"));
 
     const int linesBefore = form_->ListBox1->count();
-    form_->ComboBoxWiFiInterval->setCurrentIndex(11);
-    form_->ButtonWiFiWriteAll->click();
+    control<QComboBox>("ComboBoxWiFiInterval")->setCurrentIndex(11);
+    control<QPushButton>("ButtonWiFiWriteAll")->click();
     ASSERT_TRUE(form_->waitForIdle());
 
     const QStringList lines = logLines().mid(linesBefore);
@@ -129,26 +129,26 @@ TEST_F(WiFiForm, ReadAllFillsThePageAndCompletes)
     instrument_->setParam(limer::paramWiFiInterval, 12);
     instrument_->setParam(limer::paramPort, 502);
     const int linesBefore = form_->ListBox1->count();
-    form_->ButtonWiFiReadAll->click();
+    control<QPushButton>("ButtonWiFiReadAll")->click();
     form_->TimerLoadGIFTimer();
     ASSERT_TRUE(form_->waitForIdle());
     EXPECT_FALSE(form_->busy());
-    EXPECT_EQ(form_->EditNetName->text(), QStringLiteral("сеть"));
-    EXPECT_EQ(form_->MaskEditIPAddr->text(), QStringLiteral(" 10.  1.  2.  3"));
-    EXPECT_EQ(form_->ComboBoxWiFiInterval->currentText(), QStringLiteral("24 часа"));
-    EXPECT_EQ(form_->EditPort->text(), QStringLiteral("502"));
+    EXPECT_EQ(control<QLineEdit>("EditNetName")->text(), QStringLiteral("сеть"));
+    EXPECT_EQ(control<AddressEdit>("MaskEditIPAddr")->text(), QStringLiteral(" 10.  1.  2.  3"));
+    EXPECT_EQ(control<QComboBox>("ComboBoxWiFiInterval")->currentText(), QStringLiteral("24 часа"));
+    EXPECT_EQ(control<QLineEdit>("EditPort")->text(), QStringLiteral("502"));
     EXPECT_EQ(form_->ListBox1->count(), linesBefore);
 }
 
 TEST_F(WiFiForm, HighestPortReadBackShowsInFullAndIsSavedUnchanged)
 {
     instrument_->setParam(limer::paramPort, 65535);
-    form_->ButtonWiFiReadAll->click();
+    control<QPushButton>("ButtonWiFiReadAll")->click();
     form_->TimerLoadGIFTimer();
     ASSERT_TRUE(form_->waitForIdle());
-    EXPECT_EQ(form_->EditPort->text(), QStringLiteral("65535"));
+    EXPECT_EQ(control<QLineEdit>("EditPort")->text(), QStringLiteral("65535"));
     instrument_->setParam(limer::paramPort, 1);
-    form_->ButtonWiFiWriteAll->click();
+    control<QPushButton>("ButtonWiFiWriteAll")->click();
     ASSERT_TRUE(form_->waitForIdle());
     EXPECT_EQ(instrument_->param(limer::paramPort), 65535);
 }
@@ -161,16 +161,16 @@ TEST_F(WiFiForm, APortReadBackShowsWholeAndAnOutOfRangeOneIsRefused)
     for (const std::int32_t port : {100000, -12345, 65536}) {
         SCOPED_TRACE(port);
         instrument_->setParam(limer::paramPort, port);
-        form_->ButtonWiFiReadAll->click();
+        control<QPushButton>("ButtonWiFiReadAll")->click();
         for (int i = 0; i < 4 && form_->busy(); ++i) {  // out of range: read again, then shown as read
             form_->TimerLoadGIFTimer();
             ASSERT_TRUE(form_->waitForIdle());
         }
         ASSERT_FALSE(form_->busy());
-        EXPECT_EQ(form_->EditPort->text(), QString::number(port));
+        EXPECT_EQ(control<QLineEdit>("EditPort")->text(), QString::number(port));
 
         instrument_->clearJournal();
-        form_->ButtonWiFiWriteAll->click();
+        control<QPushButton>("ButtonWiFiWriteAll")->click();
         ASSERT_TRUE(form_->waitForIdle());
         EXPECT_EQ(messages().last(), QStringLiteral("ОШИБКА! Порт задан не корректно!"));
         EXPECT_TRUE(instrument_->received().empty());
@@ -179,7 +179,7 @@ TEST_F(WiFiForm, APortReadBackShowsWholeAndAnOutOfRangeOneIsRefused)
 
 TEST_F(WiFiForm, TheFiveCharacterLimitHoldsForTypingOnly)
 {
-    QLineEdit* port = form_->EditPort;
+    QLineEdit* port = control<QLineEdit>("EditPort");
     port->setText(QStringLiteral("100000"));  // as a read puts it
     port->setFocus();
     port->end(false);

@@ -41,19 +41,19 @@ gateway = "10.0.0.1"
 port = 8080
 )", "p.toml");
     const auto& log = profile.sections.at(Section::Logger);
-    EXPECT_EQ(log.at(pages::kLogIntervalCombo), pages::FieldValue{4});
-    EXPECT_EQ(log.at(pages::kLogHumidityCheck), pages::FieldValue{false});
-    EXPECT_EQ(log.at(pages::kTLimitMinEdit), pages::FieldValue{std::string("-20.5")});
-    EXPECT_EQ(log.at(pages::kTLimitMaxEdit), pages::FieldValue{std::string("40")});
-    EXPECT_EQ(log.at(pages::kRHLimitMinEdit), pages::FieldValue{std::string("10")});
+    EXPECT_EQ(log.at(pages::Name(pages::FieldId::LogInterval)), pages::FieldValue{4});
+    EXPECT_EQ(log.at(pages::Name(pages::FieldId::LogHumidity)), pages::FieldValue{false});
+    EXPECT_EQ(log.at(pages::Name(pages::FieldId::TLimitMin)), pages::FieldValue{std::string("-20.5")});
+    EXPECT_EQ(log.at(pages::Name(pages::FieldId::TLimitMax)), pages::FieldValue{std::string("40")});
+    EXPECT_EQ(log.at(pages::Name(pages::FieldId::RHLimitMin)), pages::FieldValue{std::string("10")});
     // A number stays as written, so that the page converts what the person wrote.
-    EXPECT_EQ(log.at(pages::kRHLimitMaxEdit), pages::FieldValue{std::string("90.0")});
+    EXPECT_EQ(log.at(pages::Name(pages::FieldId::RHLimitMax)), pages::FieldValue{std::string("90.0")});
     const auto& wifi = profile.sections.at(Section::WiFi);
-    EXPECT_EQ(wifi.at(pages::kWiFiIntervalCombo), pages::FieldValue{8});  // "1 час"
-    EXPECT_EQ(wifi.at(pages::kPasswEdit), pages::FieldValue{std::string("p\"w")});
-    EXPECT_EQ(wifi.at(pages::kIPAddrEdit), pages::FieldValue{std::string(" 10.  0.  0.  7")});
-    EXPECT_EQ(wifi.at(pages::kPortEdit), pages::FieldValue{std::string("8080")});
-    EXPECT_EQ(profile.lines.at(pages::kTLimitMinEdit), 9);
+    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::WiFiInterval)), pages::FieldValue{8});  // "1 час"
+    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::Password)), pages::FieldValue{std::string("p\"w")});
+    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::IPAddr)), pages::FieldValue{std::string(" 10.  0.  0.  7")});
+    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::Port)), pages::FieldValue{std::string("8080")});
+    EXPECT_EQ(profile.lines.at(pages::Name(pages::FieldId::TLimitMin)), 9);
 }
 
 TEST(Profile, RefusedWithTheLineAndKeyNamed)

@@ -79,8 +79,8 @@ int ParamOf(SingleOpId op)
     case SingleOpId::HumiSlope: return 24;
     case SingleOpId::PressOffset: return 27;
     case SingleOpId::PressSlope: return 26;
+    default: return -1;  // a field without its own buttons
     }
-    return -1;
 }
 
 // ---- Ranges: own buttons and write-all, with their boundaries ----
@@ -363,7 +363,7 @@ TEST(CalibrationDefaults, FillEveryFieldOfItsPageWithTheLocaleSeparator)
                 std::string text = c.texts[i];
                 for (char& ch : text)
                     if (ch == '.') ch = static_cast<char>(sep);
-                expected.emplace_back(fields[i].objectName, text);
+                expected.emplace_back(fields[i]->objectName, text);
             }
             EXPECT_EQ(Texts(result), expected);
             EXPECT_TRUE(result.log.empty());

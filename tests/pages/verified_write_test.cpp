@@ -64,8 +64,8 @@ std::vector<WriteOp> WriteOps()
         return d;
     }();
     std::map<std::string, std::string> humi;
-    for (const CalField& f : CalibrationFields(CalPage::Humi))
-        humi[f.objectName] = "1";
+    for (const Field* f : CalibrationFields(CalPage::Humi))
+        humi[f->objectName] = "1";
     return {
         {"data logger save", [](DeviceLink& l) { return SaveLogSettings(l, LoggerInput(), U'.'); },
          "Запись настроек для регистратора данных успешно выполнена"},
