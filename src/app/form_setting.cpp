@@ -28,6 +28,7 @@
 #include "app/device_worker.h"
 #include "app/event_log.h"
 #include "app/event_log_view.h"
+#include "app/numeric_key_filter.h"
 #include "device/report_trace.h"
 #include "app/service_hot_key.h"
 #include "app/supervision.h"
@@ -38,29 +39,6 @@
 namespace {
 
 using limer::pages::FieldId;
-using limer::pages::KeyFilter;
-
-// What a key press types into a line edit, as the key-press filters judge
-// it; empty for every other key. Editing keys bring a control character (on
-// X11 Delete brings U+007F, Ctrl+V U+0016) or no text at all, and with Ctrl
-// alone (Ctrl+Alt is AltGr on Windows) a line edit types nothing: those keys,
-// the clipboard shortcuts among them, are the line edit's own.
-QString TypedText(const QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const QString text = event->text();
-    if (mods == Qt::ControlModifier || text.isEmpty() || text.front().category() == QChar::Other_Control)
-        return {};
-    return text;
-}
-
-// Return and keypad Enter press a focused push button, as Space does; held
-// down, they press it once.
-bool PressesButton(const QKeyEvent* event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    return enter && !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 }  // namespace
 
@@ -188,9 +166,10 @@ void TFormSetting::connectHandlers()
         {FieldId::WiFiReadAll, &TFormSetting::ButtonWiFiReadAllClick},
         {FieldId::WiFiWriteAll, &TFormSetting::ButtonWiFiWriteAllClick},
     };
+    auto* enter = new EnterPressesButton(this);
     for (const auto& [id, handler] : buttons) {
         auto* button = field<QPushButton>(id);
-        button->installEventFilter(this);
+        button->installEventFilter(enter);
         connect(button, &QPushButton::clicked, this, [this, handler = handler] {
             guarded([this, handler] { (this->*handler)(); });
         });
@@ -217,27 +196,15 @@ void TFormSetting::connectHandlers()
 void TFormSetting::installKeyFilters()
 {
     for (const limer::pages::Field* row : limer::pages::AllFields()) {
-        if (row->filter == KeyFilter::None)
+        if (row->filter == limer::pages::KeyFilter::None)
             continue;
-        auto* edit = field<QLineEdit>(row->id);
-        keyFilters_.emplace_back(edit, row->filter);
-        edit->installEventFilter(this);
+        new NumericKeyFilter(field<QLineEdit>(row->id), row->filter, [this] { return decimalSeparator(); });
     }
 }
 
 bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        for (const auto& [edit, filter] : keyFilters_) {
-            if (edit == watched)
-                return filterKey(edit, filter, key);
-        }
-        if (auto* button = qobject_cast<QPushButton*>(watched); button && PressesButton(key)) {
-            button->click();
-            return true;
-        }
-    } else if (event->type() == QEvent::FontChange && watched == ListBox1) {
+    if (event->type() == QEvent::FontChange && watched == ListBox1) {
         fitEventLogRows();
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto isPart = [watched](QWidget* picker) {
@@ -249,48 +216,6 @@ bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
             guarded([this] { DatePickerRTCClick(); });
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool TFormSetting::filterKey(QLineEdit* edit, KeyFilter filter, QKeyEvent* event)
-{
-    const QString typed = TypedText(event);
-    if (typed.isEmpty())
-        return false;  // not a typed character: the line edit's own key
-    // The filter judges the text as it will be once the key has replaced
-    // the selection.
-    QString text = edit->text();
-    if (edit->hasSelectedText())
-        text.remove(edit->selectionStart(), edit->selectedText().size());
-    const char32_t separator = decimalSeparator();
-    QString accepted;
-    for (const char32_t key : typed.toUcs4()) {
-        char32_t result = 0;
-        const std::string before = text.toStdString();
-        switch (filter) {
-        case KeyFilter::None:
-            result = key;
-            break;
-        case KeyFilter::SignedFloat:
-            result = limer::pages::SignedFloatKeyPress(key, before, separator);
-            break;
-        case KeyFilter::UnsignedFloat:
-            result = limer::pages::UnsignedFloatKeyPress(key, before, separator);
-            break;
-        case KeyFilter::Digit:
-            result = limer::pages::DigitKeyPress(key);
-            break;
-        }
-        if (result != 0) {
-            const QString part = QString::fromUcs4(&result, 1);
-            accepted += part;
-            text += part;  // where it goes does not matter to the filters
-        }
-    }
-    if (accepted == typed)
-        return false;  // the edit handles it as typed
-    if (!accepted.isEmpty())
-        edit->insert(accepted);
-    return true;  // discarded, or typed as replaced
 }
 
 char32_t TFormSetting::decimalSeparator() const

@@ -239,7 +239,6 @@ private:
     void FormCreate();
     void connectHandlers();
     void installKeyFilters();
-    bool filterKey(QLineEdit* edit, limer::pages::KeyFilter filter, QKeyEvent* event);
     void onDiscovery(const limer::DiscoveryResult& result);
     void completeDeferred();
     void placeSpinner();
@@ -260,7 +259,6 @@ private:
     std::function<void(const QString&)> errorReporter_;
     // Every field's widget by FieldId, which is the device-control order.
     std::array<QWidget*, limer::pages::kFieldCount> fields_{};
-    std::vector<std::pair<QLineEdit*, limer::pages::KeyFilter>> keyFilters_;
     std::array<DeferredOperation, 4> deferredOps_{};
 
     Supervision supervision_;

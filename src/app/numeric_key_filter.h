@@ -1,0 +1,40 @@
+// What the operator may type into a numeric field. Installed on a line edit,
+// it judges each typed character by the field's key filter on the text as
+// it will stand once the key has replaced the selection: a character passes,
+// is replaced (a point or comma becomes the decimal separator) or is
+// dropped. Editing keys and the clipboard shortcuts stay the edit's own.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "pages/fields.h"
+
+class QLineEdit;
+class QKeyEvent;
+
+class NumericKeyFilter : public QObject {
+public:
+    // separator: the decimal separator, asked at each key.
+    NumericKeyFilter(QLineEdit* edit, limer::pages::KeyFilter filter, std::function<char32_t()> separator);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool filterKey(QKeyEvent* event);
+
+    QLineEdit* edit_;
+    limer::pages::KeyFilter filter_;
+    std::function<char32_t()> separator_;
+};
+
+// Return and keypad Enter press a focused push button, as Space does; held
+// down, they press it once.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
