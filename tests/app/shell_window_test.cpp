@@ -15,12 +15,14 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <map>
 #include <set>
 
 #include "app/address_edit.h"
 #include "app/event_log.h"
 #include "app/service_hot_key.h"
 #include "app_fixture.h"
+#include "pages/fields.h"
 
 namespace {
 
@@ -117,6 +119,60 @@ TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
         }
     }
     EXPECT_EQ(onPages, listed);
+}
+
+// Each described field is a widget of its kind, on its page, with what its
+// row gives it: key filter, length limit, list, and its place among the
+// device controls.
+TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
+{
+    using limer::pages::Page;
+    using limer::pages::Widget;
+    startWindow();
+    const std::map<Page, QWidget*> sheets = {
+        {Page::Logger, form_->TabSheet1},      {Page::WiFi, form_->TabSheet2},     {Page::General, form_->TabSheet3},
+        {Page::Temperature, form_->TabSheet4}, {Page::Humidity, form_->TabSheet5}, {Page::Pressure, form_->TabSheet6},
+    };
+    std::size_t rows = 0;
+    for (const auto& [page, sheet] : sheets) {
+        for (const limer::pages::Field& row : limer::pages::PageFields(page)) {
+            SCOPED_TRACE(row.objectName);
+            QWidget* w = sheet->findChild<QWidget*>(QString::fromLatin1(row.objectName));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(form_->deviceControls()[static_cast<std::size_t>(row.id)], w);
+            switch (row.widget) {
+            case Widget::LineEdit: {
+                auto* edit = qobject_cast<QLineEdit*>(w);
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(qobject_cast<AddressEdit*>(w), nullptr);
+                EXPECT_EQ(edit->echoMode(), row.secret ? QLineEdit::Password : QLineEdit::Normal);
+                if (row.length.max > 0 && !row.length.typingOnly) {
+                    EXPECT_EQ(edit->maxLength(), row.length.max);
+                }
+                break;
+            }
+            case Widget::AddressEdit: EXPECT_NE(qobject_cast<AddressEdit*>(w), nullptr); break;
+            case Widget::ComboBox: {
+                auto* combo = qobject_cast<QComboBox*>(w);
+                ASSERT_NE(combo, nullptr);
+                EXPECT_EQ(static_cast<std::size_t>(combo->count()), row.items().size());
+                break;
+            }
+            case Widget::CheckBox:
+                ASSERT_NE(qobject_cast<QCheckBox*>(w), nullptr);
+                EXPECT_EQ(qobject_cast<QCheckBox*>(w)->text(), QString::fromUtf8(row.caption));
+                break;
+            case Widget::TimePicker: EXPECT_NE(qobject_cast<QTimeEdit*>(w), nullptr); break;
+            case Widget::DatePicker: EXPECT_NE(qobject_cast<QDateEdit*>(w), nullptr); break;
+            case Widget::Button:
+                ASSERT_NE(qobject_cast<QPushButton*>(w), nullptr);
+                EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), QString::fromUtf8(row.caption));
+                break;
+            }
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, limer::pages::kFieldCount);
 }
 
 struct Caption {
