@@ -2,39 +2,28 @@
 // group boxes, the rule), a widget for every field row the pages describe,
 // the event log, the busy indicator and the timers. Positions are absolute,
 // as the window has a fixed size.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QTimer>
 
-#include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app/event_log_view.h"
 #include "app/form_setting.h"
 #include "app/timings.h"
-#include "app/typing_length.h"
+#include "app/field_widgets.h"
 
 using limer::pages::Field;
 using limer::pages::Group;
 using limer::pages::Page;
-using limer::pages::Widget;
 
 namespace {
 
-constexpr int kEditHeight = 21;
-constexpr int kButtonHeight = 25;
-constexpr int kComboHeight = 22;
-constexpr int kCheckHeight = 20;
+constexpr int kEditHeight = 21;  // the row a label lines up with
 constexpr int kLabelHeight = 17;
 
 template <class W>
@@ -219,7 +208,7 @@ void TFormSetting::buildForm()
         for (const Field& row : limer::pages::PageFields(sheet.page)) {
             QWidget* box = row.place.group == Group::Page ? sheets[static_cast<std::size_t>(sheet.page)]
                                                           : groups[static_cast<std::size_t>(row.place.group)];
-            fields_[static_cast<std::size_t>(row.id)] = buildField(row, box);
+            fields_[static_cast<std::size_t>(row.id)] = MakeFieldWidget(row, box);
         }
     }
 
@@ -248,61 +237,6 @@ void TFormSetting::buildForm()
     // instrument before the full 5 s, and the erase's three ticks must end
     // its busy state 15 s after the click.
     TimerLoadGIF->setTimerType(Qt::PreciseTimer);
-}
-
-QWidget* TFormSetting::buildField(const Field& row, QWidget* box)
-{
-    const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
-    const auto& at = row.place;
-    switch (row.widget) {
-    case Widget::LineEdit: {
-        auto* edit = Make<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
-        if (row.length.max > 0 && row.length.typingOnly)
-            new TypingLengthLimit(edit, row.length.max);
-        else if (row.length.max > 0)
-            edit->setMaxLength(row.length.max);
-        if (row.secret)
-            edit->setEchoMode(QLineEdit::Password);
-        return edit;
-    }
-    case Widget::AddressEdit:
-        return Make<AddressEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
-    case Widget::ComboBox: {
-        auto* combo = Make<QComboBox>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
-        combo->setEditable(false);
-        if (row.items) {
-            for (const auto& entry : row.items())
-                combo->addItem(QString::fromUtf8(entry.text));
-        }
-        combo->setMaxVisibleItems(combo->count());
-        return combo;
-    }
-    case Widget::CheckBox: {
-        auto* check = Make<QCheckBox>(box, row.objectName, QRect(at.x, at.y, at.width, kCheckHeight));
-        check->setText(caption);
-        return check;
-    }
-    case Widget::TimePicker: {
-        auto* picker = Make<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
-        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        return picker;
-    }
-    case Widget::DatePicker: {
-        auto* picker = Make<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        picker->setCalendarPopup(true);
-        return picker;
-    }
-    case Widget::Button: {
-        // A button stands centred on its row.
-        auto* button = Make<QPushButton>(
-            box, row.objectName, QRect(at.x, at.y - (kButtonHeight - kEditHeight) / 2, at.width, kButtonHeight));
-        button->setText(caption);
-        button->setAutoDefault(false);
-        return button;
-    }
-    }
-    return nullptr;
 }
 
 void TFormSetting::fitEventLogRows()

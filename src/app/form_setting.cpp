@@ -28,6 +28,7 @@
 #include "app/device_worker.h"
 #include "app/event_log.h"
 #include "app/event_log_view.h"
+#include "app/field_widgets.h"
 #include "app/numeric_key_filter.h"
 #include "device/report_trace.h"
 #include "app/service_hot_key.h"
@@ -264,29 +265,7 @@ void TFormSetting::runOperation(Operation op, AfterOperation after)
 void TFormSetting::applyResult(const limer::pages::OpResult& result)
 {
     for (const limer::pages::FieldUpdate& update : result.fields) {
-        QWidget* w = fields_[static_cast<std::size_t>(update.field)];
-        bool applied = false;
-        if (const auto* text = std::get_if<std::string>(&update.value)) {
-            const QString t = QString::fromStdString(*text);
-            if (auto* address = qobject_cast<AddressEdit*>(w)) {
-                address->setAddressText(t);
-                applied = true;
-            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                edit->setText(t);
-                applied = true;
-            }
-        } else if (const auto* index = std::get_if<int>(&update.value)) {
-            if (auto* combo = qobject_cast<QComboBox*>(w)) {
-                combo->setCurrentIndex(*index);
-                applied = true;
-            }
-        } else if (const auto* checked = std::get_if<bool>(&update.value)) {
-            if (auto* box = qobject_cast<QCheckBox*>(w)) {
-                box->setChecked(*checked);
-                applied = true;
-            }
-        }
-        if (!applied)
+        if (!ShowFieldValue(fields_[static_cast<std::size_t>(update.field)], update.value))
             qWarning("no field %s for this kind of value", limer::pages::Name(update.field));
     }
     for (const limer::pages::LogLine& line : result.log) {

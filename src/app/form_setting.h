@@ -217,7 +217,6 @@ private:
     // form_layout.cpp: the window, its pages and their decoration, and a
     // widget for every field row.
     void buildForm();
-    QWidget* buildField(const limer::pages::Field& field, QWidget* box);
 
     // The widget of a field, as the kind its row gives it.
     template <class W>

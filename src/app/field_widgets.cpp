@@ -1,0 +1,114 @@
+#include "app/field_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <string>
+
+#include "app/address_edit.h"
+#include "app/typing_length.h"
+
+using limer::pages::Field;
+using limer::pages::Widget;
+
+namespace {
+
+constexpr int kEditHeight = 21;
+constexpr int kButtonHeight = 25;
+constexpr int kComboHeight = 22;
+constexpr int kCheckHeight = 20;
+
+template <class W>
+W* Make(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+}  // namespace
+
+QWidget* MakeFieldWidget(const Field& row, QWidget* box)
+{
+    const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
+    const auto& at = row.place;
+    switch (row.widget) {
+    case Widget::LineEdit: {
+        auto* edit = Make<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+        if (row.length.max > 0 && row.length.typingOnly)
+            new TypingLengthLimit(edit, row.length.max);
+        else if (row.length.max > 0)
+            edit->setMaxLength(row.length.max);
+        if (row.secret)
+            edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    case Widget::AddressEdit:
+        return Make<AddressEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+    case Widget::ComboBox: {
+        auto* combo = Make<QComboBox>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        combo->setEditable(false);
+        if (row.items) {
+            for (const auto& entry : row.items())
+                combo->addItem(QString::fromUtf8(entry.text));
+        }
+        combo->setMaxVisibleItems(combo->count());
+        return combo;
+    }
+    case Widget::CheckBox: {
+        auto* check = Make<QCheckBox>(box, row.objectName, QRect(at.x, at.y, at.width, kCheckHeight));
+        check->setText(caption);
+        return check;
+    }
+    case Widget::TimePicker: {
+        auto* picker = Make<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return picker;
+    }
+    case Widget::DatePicker: {
+        auto* picker = Make<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        picker->setCalendarPopup(true);
+        return picker;
+    }
+    case Widget::Button: {
+        // A button stands centred on its row.
+        auto* button = Make<QPushButton>(
+            box, row.objectName, QRect(at.x, at.y - (kButtonHeight - kEditHeight) / 2, at.width, kButtonHeight));
+        button->setText(caption);
+        button->setAutoDefault(false);
+        return button;
+    }
+    }
+    return nullptr;
+}
+
+bool ShowFieldValue(QWidget* widget, const limer::pages::FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        const QString shown = QString::fromStdString(*text);
+        if (auto* address = qobject_cast<AddressEdit*>(widget)) {
+            address->setAddressText(shown);
+            return true;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(shown);
+            return true;
+        }
+    } else if (const auto* index = std::get_if<int>(&value)) {
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            combo->setCurrentIndex(*index);
+            return true;
+        }
+    } else if (const auto* checked = std::get_if<bool>(&value)) {
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            box->setChecked(*checked);
+            return true;
+        }
+    }
+    return false;
+}
