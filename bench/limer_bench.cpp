@@ -482,7 +482,7 @@ std::optional<Timed> TimeOnWindow(Bench& bench, const std::function<void()>& act
 QWidget* PageOf(TFormSetting& form, QWidget* control)
 {
     for (QWidget* w = control; w; w = w->parentWidget()) {
-        if (w->parentWidget() && w->parentWidget()->parentWidget() == form.PageControl)
+        if (w->parentWidget() && w->parentWidget()->parentWidget() == form.pageTabs)
             return w;
     }
     return nullptr;
@@ -594,7 +594,7 @@ void BenchOperations(int runs)
     auto runPair = [&](std::size_t i, bool bareFirst) -> std::optional<Pair> {
         const Operation& op = ops[i];
         if (QWidget* page = PageOf(form, op.button))
-            form.PageControl->setCurrentWidget(page);
+            form.pageTabs->setCurrentWidget(page);
         if (op.prepare)
             op.prepare(form);
         Settle();
@@ -717,7 +717,7 @@ void BenchEventLog(int rounds)
     for (int round = 0; round < rounds; ++round) {
         auto bench = StartWindow(false, true);
         TFormSetting& form = *bench->form;
-        EventLogView* list = form.ListBox1;
+        EventLogView* list = form.eventLogList;
         Settle(50);
         for (int k = 0; k < 3; ++k) {
             while (list->count() < sizes[k])

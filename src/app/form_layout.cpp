@@ -178,21 +178,21 @@ void TFormSetting::buildForm()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    PageControl = Make<QTabWidget>(this, "PageControl", QRect(8, 4, 633, 337));
+    pageTabs = Make<QTabWidget>(this, "PageControl", QRect(8, 4, 633, 337));
     std::array<QWidget*, std::size(kSheets)> sheets{};
     for (const Sheet& sheet : kSheets) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(sheet.objectName));
         page->setAutoFillBackground(true);
-        PageControl->addTab(page, QString::fromUtf8(sheet.caption));
+        pageTabs->addTab(page, QString::fromUtf8(sheet.caption));
         sheets[static_cast<std::size_t>(sheet.page)] = page;
     }
-    TabSheet1 = sheets[static_cast<std::size_t>(Page::Logger)];
-    TabSheet2 = sheets[static_cast<std::size_t>(Page::WiFi)];
-    TabSheet3 = sheets[static_cast<std::size_t>(Page::General)];
-    TabSheet4 = sheets[static_cast<std::size_t>(Page::Temperature)];
-    TabSheet5 = sheets[static_cast<std::size_t>(Page::Humidity)];
-    TabSheet6 = sheets[static_cast<std::size_t>(Page::Pressure)];
+    loggerPage = sheets[static_cast<std::size_t>(Page::Logger)];
+    wifiPage = sheets[static_cast<std::size_t>(Page::WiFi)];
+    generalPage = sheets[static_cast<std::size_t>(Page::General)];
+    temperaturePage = sheets[static_cast<std::size_t>(Page::Temperature)];
+    humidityPage = sheets[static_cast<std::size_t>(Page::Humidity)];
+    pressurePage = sheets[static_cast<std::size_t>(Page::Pressure)];
 
     // The data logger page's group boxes hold some of its fields.
     std::array<QWidget*, 4> groups{};
@@ -212,16 +212,16 @@ void TFormSetting::buildForm()
         }
     }
 
-    ListBox1 = Make<EventLogView>(this, "ListBox1", QRect(8, 347, 632, 60));
-    ListBox1->installEventFilter(this);  // a new font fits its rows again
+    eventLogList = Make<EventLogView>(this, "ListBox1", QRect(8, 347, 632, 60));
+    eventLogList->installEventFilter(this);  // a new font fits its rows again
     fitEventLogRows();
 
-    PanelLoadGIF = Make<QFrame>(this, "PanelLoadGIF", rect());
-    PanelLoadGIF->setFrameShape(QFrame::NoFrame);
-    PanelLoadGIF->setAutoFillBackground(true);
-    PanelLoadGIF->hide();
-    ImageLoadGIF = new BusySpinner(PanelLoadGIF);
-    ImageLoadGIF->setObjectName(QStringLiteral("ImageLoadGIF"));
+    busyPanel = Make<QFrame>(this, "PanelLoadGIF", rect());
+    busyPanel->setFrameShape(QFrame::NoFrame);
+    busyPanel->setAutoFillBackground(true);
+    busyPanel->hide();
+    busySpinner = new BusySpinner(busyPanel);
+    busySpinner->setObjectName(QStringLiteral("ImageLoadGIF"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -241,11 +241,11 @@ void TFormSetting::buildForm()
 
 void TFormSetting::fitEventLogRows()
 {
-    const int room = ListBox1->contentsRect().height();
-    QFont font = ListBox1->font();
+    const int room = eventLogList->contentsRect().height();
+    QFont font = eventLogList->font();
     int pixels = QFontInfo(font).pixelSize();
     while (QFontMetrics(font).height() * kEventLogLines > room && pixels > kSmallestLogFontPixels)
         font.setPixelSize(--pixels);
-    if (font != ListBox1->font())
-        ListBox1->setFont(font);  // its rows take the font's line height
+    if (font != eventLogList->font())
+        eventLogList->setFont(font);  // its rows take the font's line height
 }

@@ -64,7 +64,7 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
 
     // 1. The form description.
     buildForm();
-    eventLog_ = std::make_unique<EventLog>(ListBox1, options.eventLogPath);
+    eventLog_ = std::make_unique<EventLog>(eventLogList, options.eventLogPath);
     connectHandlers();
     installKeyFilters();
     deferredOps_[1] = [this](std::function<void(int)> done) { ReadWiFiSettings(std::move(done)); };
@@ -88,9 +88,9 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
         LogMessage(line);
 
     // 2. Only the data logger tab stays.
-    for (QWidget* sheet : {TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6})
-        PageControl->setTabVisible(PageControl->indexOf(sheet), false);
-    PageControl->setCurrentWidget(TabSheet1);
+    for (QWidget* sheet : {wifiPage, generalPage, temperaturePage, humidityPage, pressurePage})
+        pageTabs->setTabVisible(pageTabs->indexOf(sheet), false);
+    pageTabs->setCurrentWidget(loggerPage);
 
     // 3. Factory defaults.
     factoryDefaults_.LoadFactoryDefaults();
@@ -129,7 +129,7 @@ void TFormSetting::FormCreate()
     connect(hotKey_, &ServiceHotKey::activated, this, &TFormSetting::ServiceHotKeyActivated);
     hotKey_->registerKey();
 
-    PanelLoadGIF->setGeometry(rect());
+    busyPanel->setGeometry(rect());
     placeSpinner();
 }
 
@@ -205,7 +205,7 @@ void TFormSetting::installKeyFilters()
 
 bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FontChange && watched == ListBox1) {
+    if (event->type() == QEvent::FontChange && watched == eventLogList) {
         fitEventLogRows();
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto isPart = [watched](QWidget* picker) {
@@ -333,7 +333,7 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
         LogMessage(QString::fromStdString(line));
     if (step.change == Supervision::Change::Found) {
         EnableDeviceControls();
-        PageControl->setTabVisible(PageControl->indexOf(TabSheet2), supervision_.series() >= limer::kWiFiSeries);
+        pageTabs->setTabVisible(pageTabs->indexOf(wifiPage), supervision_.series() >= limer::kWiFiSeries);
     } else if (step.change == Supervision::Change::Lost) {
         DisableDeviceControls();
     }
@@ -360,9 +360,9 @@ void TFormSetting::armDeferred(int tag)
 {
     DisableDeviceControls();
     placeSpinner();
-    PanelLoadGIF->setGeometry(rect());
-    PanelLoadGIF->raise();
-    PanelLoadGIF->show();
+    busyPanel->setGeometry(rect());
+    busyPanel->raise();
+    busyPanel->show();
     TimerLoadGIF->start();
     busyState_.arm(tag);
 }
@@ -409,27 +409,27 @@ void TFormSetting::completeDeferred()
     // then the controls wait for it to find one again.
     if (supervision_.connected())
         EnableDeviceControls();
-    PanelLoadGIF->hide();
+    busyPanel->hide();
     TimerLoadGIF->stop();
     busyState_.complete();
 }
 
 void TFormSetting::placeSpinner()
 {
-    ImageLoadGIF->move(SpinnerPosition(frameGeometry().size(), ImageLoadGIF->size()));
+    busySpinner->move(SpinnerPosition(frameGeometry().size(), busySpinner->size()));
 }
 
 // ---- Service pages --------------------------------------------------------
 
 void TFormSetting::ServiceHotKeyActivated()
 {
-    setServicePagesVisible(!PageControl->isTabVisible(PageControl->indexOf(TabSheet3)));
+    setServicePagesVisible(!pageTabs->isTabVisible(pageTabs->indexOf(generalPage)));
 }
 
 void TFormSetting::setServicePagesVisible(bool visible)
 {
-    for (QWidget* sheet : {TabSheet3, TabSheet4, TabSheet5, TabSheet6})
-        PageControl->setTabVisible(PageControl->indexOf(sheet), visible);
+    for (QWidget* sheet : {generalPage, temperaturePage, humidityPage, pressurePage})
+        pageTabs->setTabVisible(pageTabs->indexOf(sheet), visible);
 }
 
 // ---- Window -----------------------------------------------------------------
@@ -446,7 +446,7 @@ void TFormSetting::showEvent(QShowEvent* event)
         if (TimerDateTime->isActive())
             guarded([this] { TimerDateTimeTimer(); });
     }
-    PanelLoadGIF->setGeometry(rect());
+    busyPanel->setGeometry(rect());
     placeSpinner();
 }
 

@@ -139,16 +139,18 @@ public:
     bool waitForIdle(int timeoutMs = timings::Ms(timings::kIdleWait));
 
     // ---- Window --------------------------------------------------------
-    QTabWidget* PageControl = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QWidget* TabSheet5 = nullptr;
-    QWidget* TabSheet6 = nullptr;
-    EventLogView* ListBox1 = nullptr;
-    QFrame* PanelLoadGIF = nullptr;
-    BusySpinner* ImageLoadGIF = nullptr;
+    // Their objectNames are the layout's: PageControl, TabSheet1..6,
+    // ListBox1, PanelLoadGIF and ImageLoadGIF.
+    QTabWidget* pageTabs = nullptr;
+    QWidget* loggerPage = nullptr;
+    QWidget* wifiPage = nullptr;
+    QWidget* generalPage = nullptr;
+    QWidget* temperaturePage = nullptr;
+    QWidget* humidityPage = nullptr;
+    QWidget* pressurePage = nullptr;
+    EventLogView* eventLogList = nullptr;
+    QFrame* busyPanel = nullptr;
+    BusySpinner* busySpinner = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* TimerDateTime = nullptr;
     QTimer* TimerLoadGIF = nullptr;

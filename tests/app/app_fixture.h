@@ -62,8 +62,8 @@ protected:
     QStringList logLines() const
     {
         QStringList lines;
-        for (int i = 0; i < form_->ListBox1->count(); ++i)
-            lines << form_->ListBox1->item(i)->text();
+        for (int i = 0; i < form_->eventLogList->count(); ++i)
+            lines << form_->eventLogList->item(i)->text();
         return lines;
     }
     // The log lines without their time stamps.

@@ -121,14 +121,14 @@ TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyIts
     EXPECT_EQ(control<QLineEdit>("EditPressSlope")->text(), QStringLiteral("1"));
 
     for (QLineEdit* e : temp + humi) e->setText(QStringLiteral("9"));
-    const int lines = form_->ListBox1->count();
+    const int lines = form_->eventLogList->count();
     click("ButtonHumiDefault");
     EXPECT_EQ(texts(humi), humiDefaults);
     EXPECT_EQ(texts(temp), QStringList(6, QStringLiteral("9")));
     click("ButtonTempDefault");
     EXPECT_EQ(texts(temp), tempDefaults);
 
-    EXPECT_EQ(form_->ListBox1->count(), lines);
+    EXPECT_EQ(form_->eventLogList->count(), lines);
     EXPECT_TRUE(instrument_->received().empty());
 }
 
@@ -146,10 +146,10 @@ TEST_F(CalibrationForm, WriteAllWithATextThatIsNoNumberShowsTheErrorAndSendsNoth
 {
     control<QLineEdit>("EditTempOffset")->setText(QStringLiteral("25"));  // out of range, tested after conversions
     control<QLineEdit>("EditTempCoeffB1")->setText(QStringLiteral("1-2"));
-    const int lines = form_->ListBox1->count();
+    const int lines = form_->eventLogList->count();
     click("ButtonTempWriteAll");
     EXPECT_EQ(errors_, QStringList{QStringLiteral("'1-2' is not a valid floating point value")});
-    EXPECT_EQ(form_->ListBox1->count(), lines);
+    EXPECT_EQ(form_->eventLogList->count(), lines);
     EXPECT_TRUE(instrument_->received().empty());
 }
 

@@ -19,7 +19,7 @@ protected:
     {
         startWindow();
         form_->show();
-        list_ = form_->ListBox1;
+        list_ = form_->eventLogList;
     }
     void logMore(int n)
     {

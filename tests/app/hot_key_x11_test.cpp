@@ -68,7 +68,7 @@ protected:
     }
     bool servicePagesShown() const
     {
-        return form_->PageControl->isTabVisible(form_->PageControl->indexOf(form_->TabSheet3));
+        return form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(form_->generalPage));
     }
     // Ctrl+Alt+S as the X server hands it to the active window.
     void pressInWindow()

@@ -63,7 +63,7 @@ TEST_F(ShellOperations, OperationsRunOnTheWorkerInOrderAndTheirResultsAreApplied
     ASSERT_EQ(m.size(), 3);
     EXPECT_EQ(m[1], QStringLiteral("Чтение номера прибора успешно выполнено"));
     EXPECT_EQ(logLines()[2], QStringLiteral("10.0.12.1"));
-    EXPECT_EQ(form_->ListBox1->currentRow(), 1);  // the direct line is not selected
+    EXPECT_EQ(form_->eventLogList->currentRow(), 1);  // the direct line is not selected
     EXPECT_TRUE(errors_.isEmpty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(ShellOperations, AThrowingOperationShowsOneErrorBoxAndStillCallsAfter)
 {
     startWindow(U"18000001");
     tick();
-    const int linesBefore = form_->ListBox1->count();
+    const int linesBefore = form_->eventLogList->count();
     int afterCalls = 0;
     std::optional<std::string> seen;
     form_->runOperation(
@@ -91,7 +91,7 @@ TEST_F(ShellOperations, AThrowingOperationShowsOneErrorBoxAndStillCallsAfter)
     EXPECT_EQ(errors_[1], QString());
     EXPECT_EQ(afterCalls, 1);
     EXPECT_EQ(seen, std::optional<std::string>("'1-2' is not a valid floating point value"));
-    EXPECT_EQ(form_->ListBox1->count(), linesBefore);
+    EXPECT_EQ(form_->eventLogList->count(), linesBefore);
 }
 
 TEST_F(ShellOperations, AButtonHandlerThatThrowsIsReportedAndTheWindowGoesOn)
@@ -215,12 +215,12 @@ TEST_F(ShellBusy, ArmingCoversTheWindowAndATickThatCompletesEndsIt)
     form_->armDeferred(2);
     EXPECT_EQ(form_->loadGifTag(), 2);
     EXPECT_EQ(enabledDeviceControls(), 0);
-    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
-    EXPECT_EQ(form_->PanelLoadGIF->geometry(), form_->rect());
-    EXPECT_TRUE(form_->ImageLoadGIF->isVisible());
-    EXPECT_TRUE(form_->ImageLoadGIF->animating());
-    EXPECT_EQ(form_->ImageLoadGIF->size(), QSize(296, 296));
-    EXPECT_EQ(form_->ImageLoadGIF->pos(), SpinnerPosition(form_->frameGeometry().size(), QSize(296, 296)));
+    EXPECT_TRUE(form_->busyPanel->isVisible());
+    EXPECT_EQ(form_->busyPanel->geometry(), form_->rect());
+    EXPECT_TRUE(form_->busySpinner->isVisible());
+    EXPECT_TRUE(form_->busySpinner->animating());
+    EXPECT_EQ(form_->busySpinner->size(), QSize(296, 296));
+    EXPECT_EQ(form_->busySpinner->pos(), SpinnerPosition(form_->frameGeometry().size(), QSize(296, 296)));
     EXPECT_TRUE(form_->TimerLoadGIF->isActive());
     EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
     EXPECT_EQ(form_->TimerLoadGIF->timerType(), Qt::PreciseTimer) << "a coarse timer may tick up to 5 % early";
@@ -232,15 +232,15 @@ TEST_F(ShellBusy, ArmingCoversTheWindowAndATickThatCompletesEndsIt)
         EXPECT_FALSE(form_->TimerLoadGIF->isActive()) << "no tick while the operation runs";
         ASSERT_TRUE(form_->waitForIdle());
         EXPECT_EQ(read.runs, run);
-        EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+        EXPECT_TRUE(form_->busyPanel->isVisible());
         EXPECT_TRUE(form_->TimerLoadGIF->isActive());
         EXPECT_EQ(enabledDeviceControls(), 0);
     }
     TimerTick();
     EXPECT_EQ(read.runs, 3);
     EXPECT_FALSE(read.timerRanDuringOperation);
-    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
-    EXPECT_FALSE(form_->ImageLoadGIF->animating());
+    EXPECT_FALSE(form_->busyPanel->isVisible());
+    EXPECT_FALSE(form_->busySpinner->animating());
     EXPECT_FALSE(form_->TimerLoadGIF->isActive());
     EXPECT_EQ(enabledDeviceControls(), 66);
     EXPECT_EQ(form_->loadGifTag(), 2);  // the tag is not reset
@@ -256,7 +256,7 @@ TEST_F(ShellBusy, CompletionForAnOlderSeriesLeavesTheCriticalLevelsOff)
     form_->armDeferred(1);
     TimerTick();
     EXPECT_EQ(read.runs, 1);
-    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_FALSE(form_->busyPanel->isVisible());
     EXPECT_EQ(enabledDeviceControls(), 62);
     for (const char* name : {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin", "EditRHLimitMax"})
         EXPECT_FALSE(control(name)->isEnabled()) << name;
@@ -278,14 +278,14 @@ TEST_F(ShellBusy, AnInstrumentFoundAgainWhileBusyLeavesThePanelUpUntilCompletion
     // Supervision gives the controls back; the busy state goes on behind them.
     EXPECT_EQ(enabledDeviceControls(), 66);
     EXPECT_TRUE(form_->busy());
-    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    EXPECT_TRUE(form_->busyPanel->isVisible());
     EXPECT_TRUE(form_->TimerLoadGIF->isActive());
 
     TimerTick();
-    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    EXPECT_TRUE(form_->busyPanel->isVisible());
     TimerTick();
     EXPECT_FALSE(form_->busy());
-    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_FALSE(form_->busyPanel->isVisible());
 }
 
 TEST_F(ShellBusy, TheHotKeyChangesTheTabsBehindThePanel)
@@ -294,11 +294,11 @@ TEST_F(ShellBusy, TheHotKeyChangesTheTabsBehindThePanel)
     form_->show();
     tick();
     form_->armDeferred(3);
-    QTabWidget* pages = form_->PageControl;
+    QTabWidget* pages = form_->pageTabs;
     form_->ServiceHotKeyActivated();
-    for (QWidget* sheet : {form_->TabSheet3, form_->TabSheet4, form_->TabSheet5, form_->TabSheet6})
+    for (QWidget* sheet : {form_->generalPage, form_->temperaturePage, form_->humidityPage, form_->pressurePage})
         EXPECT_TRUE(pages->isTabVisible(pages->indexOf(sheet)));
-    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    EXPECT_TRUE(form_->busyPanel->isVisible());
     EXPECT_EQ(enabledDeviceControls(), 0);
 }
 
@@ -323,10 +323,10 @@ TEST_F(ShellBusy, EraseRunsAtTheFirstTickAndCompletesAtTheThird)
     EXPECT_TRUE(form_->TimerLoadGIF->isActive());
     TimerTick();
     EXPECT_EQ(erases, 1);
-    EXPECT_TRUE(form_->PanelLoadGIF->isVisible());
+    EXPECT_TRUE(form_->busyPanel->isVisible());
     TimerTick();
     EXPECT_EQ(erases, 1);
-    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_FALSE(form_->busyPanel->isVisible());
     EXPECT_FALSE(form_->TimerLoadGIF->isActive());
     EXPECT_EQ(form_->eraseTicks(), 0);
     EXPECT_EQ(enabledDeviceControls(), 66);
@@ -376,7 +376,7 @@ TEST_F(ShellBusy, EraseTicksKeepTheirScheduleWhileItsExchangeRuns)
     EXPECT_EQ(instruments_.at("sim:0")->eraseCount(), 0);  // still behind the held job
     form_->TimerLoadGIFTimer();  // 15 s: the busy state ends on time
     EXPECT_FALSE(form_->busy());
-    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_FALSE(form_->busyPanel->isVisible());
     EXPECT_EQ(enabledDeviceControls(), 66);
 
     // The erase still goes out, once, and says so.
@@ -408,7 +408,7 @@ TEST_F(ShellBusy, AnOperationThatFailsOnTheLinkStillEnds)
         TimerTick();
     EXPECT_FALSE(eraseSent);
     EXPECT_FALSE(form_->busy());
-    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_FALSE(form_->busyPanel->isVisible());
 
     form_->setDeferredOperation(2, [&](std::function<void(int)> done) {
         form_->runOperation([](limer::DeviceLink& link) {
@@ -455,7 +455,7 @@ TEST_F(ShellBusy, EachDeferredOperationThatLosesTheInstrumentEndsWithOneErrorLin
         }
         TimerTick();
         EXPECT_FALSE(form_->busy());
-        EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+        EXPECT_FALSE(form_->busyPanel->isVisible());
         EXPECT_FALSE(form_->TimerLoadGIF->isActive());
         EXPECT_EQ(enabledDeviceControls(), 66);
         EXPECT_EQ(messages().mid(linesBefore), QStringList{noLink});

@@ -39,12 +39,12 @@ class ShellWindow : public AppFixture {
 protected:
     void configure(FormOptions&) override { transport_->setInitialiseFails(failHidLibrary_); }
     bool failHidLibrary_ = false;
-    bool tabVisible(QWidget* sheet) const { return form_->PageControl->isTabVisible(form_->PageControl->indexOf(sheet)); }
+    bool tabVisible(QWidget* sheet) const { return form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(sheet)); }
     int visibleTabs() const
     {
         int n = 0;
-        for (int i = 0; i < form_->PageControl->count(); ++i)
-            n += form_->PageControl->isTabVisible(i) ? 1 : 0;
+        for (int i = 0; i < form_->pageTabs->count(); ++i)
+            n += form_->pageTabs->isTabVisible(i) ? 1 : 0;
         return n;
     }
     // Names of the device controls whose enabled state is not `enabled`.
@@ -79,12 +79,12 @@ TEST_F(ShellWindow, StartsWithOneTabAllDeviceControlsOffAndAnEmptyLog)
     EXPECT_TRUE(form_->windowFlags() & Qt::WindowCloseButtonHint);
 
     EXPECT_EQ(visibleTabs(), 1);
-    EXPECT_TRUE(tabVisible(form_->TabSheet1));
-    EXPECT_EQ(form_->PageControl->currentWidget(), form_->TabSheet1);
+    EXPECT_TRUE(tabVisible(form_->loggerPage));
+    EXPECT_EQ(form_->pageTabs->currentWidget(), form_->loggerPage);
     EXPECT_EQ(form_->deviceControls().size(), 66u);
     EXPECT_EQ(controlsNot(false), QStringList());
-    EXPECT_EQ(form_->ListBox1->count(), 0);
-    EXPECT_FALSE(form_->PanelLoadGIF->isVisible());
+    EXPECT_EQ(form_->eventLogList->count(), 0);
+    EXPECT_FALSE(form_->busyPanel->isVisible());
 
     // The first look comes 100 ms after start, then every second.
     EXPECT_TRUE(form_->Timer1->isActive());
@@ -107,8 +107,8 @@ TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
     for (const char* name : TFormSetting::DeviceControlNames())
         EXPECT_TRUE(listed.insert(QString::fromLatin1(name)).second) << name;
     std::set<QString> onPages;
-    for (QWidget* sheet : {form_->TabSheet1, form_->TabSheet2, form_->TabSheet3, form_->TabSheet4, form_->TabSheet5,
-                           form_->TabSheet6}) {
+    for (QWidget* sheet : {form_->loggerPage, form_->wifiPage, form_->generalPage, form_->temperaturePage, form_->humidityPage,
+                           form_->pressurePage}) {
         for (QWidget* w : sheet->findChildren<QWidget*>()) {
             const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                                qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
@@ -130,8 +130,8 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
     using limer::pages::Widget;
     startWindow();
     const std::map<Page, QWidget*> sheets = {
-        {Page::Logger, form_->TabSheet1},      {Page::WiFi, form_->TabSheet2},     {Page::General, form_->TabSheet3},
-        {Page::Temperature, form_->TabSheet4}, {Page::Humidity, form_->TabSheet5}, {Page::Pressure, form_->TabSheet6},
+        {Page::Logger, form_->loggerPage},      {Page::WiFi, form_->wifiPage},     {Page::General, form_->generalPage},
+        {Page::Temperature, form_->temperaturePage}, {Page::Humidity, form_->humidityPage}, {Page::Pressure, form_->pressurePage},
     };
     std::size_t rows = 0;
     for (const auto& [page, sheet] : sheets) {
@@ -224,15 +224,15 @@ TEST_F(ShellWindow, ControlsCarryTheirCaptions)
 
     const QStringList tabs = {QStringLiteral("Регистратор данных"), QStringLiteral("Wi-Fi"), QStringLiteral("Обшие"),
                               QStringLiteral("Температура"), QStringLiteral("Влажность"), QStringLiteral("Давление")};
-    ASSERT_EQ(form_->PageControl->count(), 6);
+    ASSERT_EQ(form_->pageTabs->count(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(form_->PageControl->tabText(i), tabs[i]);
-        EXPECT_EQ(form_->PageControl->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
+        EXPECT_EQ(form_->pageTabs->tabText(i), tabs[i]);
+        EXPECT_EQ(form_->pageTabs->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
     }
 
     // The page texts the operator reads beside the fields.
     QStringList labels;
-    for (QWidget* sheet : {form_->TabSheet1, form_->TabSheet2})
+    for (QWidget* sheet : {form_->loggerPage, form_->wifiPage})
         for (QLabel* l : sheet->findChildren<QLabel*>())
             labels << l->text();
     for (const char* text : {"Температура:", "Влажность:", "мин.", "макс.", "Имя", "Интервал опроса", "Пароль",
@@ -327,11 +327,11 @@ TEST_P(ShellPlugIn, FoundLineControlsAndWiFiTabFollowTheSeries)
     EXPECT_EQ(form_->deviceSeries(), c.series);
     EXPECT_EQ(controlsNot(true, true), QStringList());
     EXPECT_EQ(criticalLevelsEnabled().size(), c.levelsAndWiFi ? 4 : 0);
-    EXPECT_EQ(tabVisible(form_->TabSheet2), c.levelsAndWiFi);
-    EXPECT_EQ(form_->ListBox1->currentRow(), 1);
+    EXPECT_EQ(tabVisible(form_->wifiPage), c.levelsAndWiFi);
+    EXPECT_EQ(form_->eventLogList->currentRow(), 1);
 
     tick();
-    EXPECT_EQ(form_->ListBox1->count(), 2);
+    EXPECT_EQ(form_->eventLogList->count(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, ShellPlugIn,
@@ -345,18 +345,18 @@ TEST_F(ShellWindow, UnpluggingDisablesEverythingAndKeepsTheWiFiTab)
 {
     startWindow(U"18000001");
     tick();
-    ASSERT_TRUE(tabVisible(form_->TabSheet2));
+    ASSERT_TRUE(tabVisible(form_->wifiPage));
     unplug();
     tick();
     EXPECT_EQ(messages(), (QStringList{Found(24), kAbsent}));
     EXPECT_EQ(controlsNot(false), QStringList());
-    EXPECT_TRUE(tabVisible(form_->TabSheet2));
+    EXPECT_TRUE(tabVisible(form_->wifiPage));
 
     // Back again with an older instrument: the Wi-Fi tab goes.
     plug(U"17000001");
     tick();
     EXPECT_EQ(messages().last(), Found(23));
-    EXPECT_FALSE(tabVisible(form_->TabSheet2));
+    EXPECT_FALSE(tabVisible(form_->wifiPage));
 }
 
 TEST_F(ShellWindow, ASwapWithinOneTickIsNoChange)
@@ -369,7 +369,7 @@ TEST_F(ShellWindow, ASwapWithinOneTickIsNoChange)
     EXPECT_EQ(messages(), QStringList{Found(24)});
     EXPECT_EQ(form_->deviceSeries(), 23);
     EXPECT_EQ(criticalLevelsEnabled().size(), 4);  // as set for the first instrument
-    EXPECT_TRUE(tabVisible(form_->TabSheet2));
+    EXPECT_TRUE(tabVisible(form_->wifiPage));
 }
 
 TEST_F(ShellWindow, DiscoveryLinesComeBeforeTheStateLine)
@@ -411,19 +411,19 @@ TEST_F(ShellWindow, HotKeyTogglesTheFourServicePagesAndNeverTheWiFiTab)
         SCOPED_TRACE(wifiShown);
         startWindow(wifiShown ? U"18000001" : U"17000001");
         tick();
-        ASSERT_EQ(tabVisible(form_->TabSheet2), wifiShown);
+        ASSERT_EQ(tabVisible(form_->wifiPage), wifiShown);
         emit form_->serviceHotKey()->activated();
-        for (QWidget* sheet : {form_->TabSheet3, form_->TabSheet4, form_->TabSheet5, form_->TabSheet6})
+        for (QWidget* sheet : {form_->generalPage, form_->temperaturePage, form_->humidityPage, form_->pressurePage})
             EXPECT_TRUE(tabVisible(sheet)) << sheet->objectName().toStdString();
-        EXPECT_EQ(tabVisible(form_->TabSheet2), wifiShown);
+        EXPECT_EQ(tabVisible(form_->wifiPage), wifiShown);
         EXPECT_EQ(visibleTabs(), wifiShown ? 6 : 5);
 
         // Hiding the page on view selects another one.
-        form_->PageControl->setCurrentWidget(form_->TabSheet5);
+        form_->pageTabs->setCurrentWidget(form_->humidityPage);
         emit form_->serviceHotKey()->activated();
         EXPECT_EQ(visibleTabs(), wifiShown ? 2 : 1);
-        EXPECT_EQ(tabVisible(form_->TabSheet2), wifiShown);
-        EXPECT_TRUE(form_->PageControl->isTabVisible(form_->PageControl->currentIndex()));
+        EXPECT_EQ(tabVisible(form_->wifiPage), wifiShown);
+        EXPECT_TRUE(form_->pageTabs->isTabVisible(form_->pageTabs->currentIndex()));
         form_.reset();
     }
 }
@@ -439,9 +439,9 @@ TEST_F(ShellWindow, OffscreenTheHotKeyIsAnApplicationShortcutOfTheSetLetter)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
 
     QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_FALSE(form_->PageControl->isTabVisible(form_->PageControl->indexOf(form_->TabSheet3)));
+    EXPECT_FALSE(form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(form_->generalPage)));
     QTest::keyClick(form_.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_TRUE(form_->PageControl->isTabVisible(form_->PageControl->indexOf(form_->TabSheet3)));
+    EXPECT_TRUE(form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(form_->generalPage)));
 
     // Closing the window lets the key go.
     form_->close();
@@ -470,7 +470,7 @@ TEST_F(ShellWindow, LoggedLinesAreStampedAndSelectedDirectLinesAreNot)
     form_->LogMessage(kAbsent);
     const QTime after = QTime::currentTime();
 
-    const QString line = form_->ListBox1->item(0)->text();
+    const QString line = form_->eventLogList->item(0)->text();
     const qsizetype arrow = line.indexOf(QStringLiteral(" -> "));
     ASSERT_GT(arrow, 0);
     EXPECT_EQ(line.mid(arrow + 4), kAbsent);
@@ -478,18 +478,18 @@ TEST_F(ShellWindow, LoggedLinesAreStampedAndSelectedDirectLinesAreNot)
     EXPECT_TRUE(stamp == locale.toString(before, format) || stamp == locale.toString(after, format))
         << stamp.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d{1,2}:\\d{2}:\\d{2}")).match(stamp).hasMatch());
-    EXPECT_EQ(form_->ListBox1->currentRow(), 0);
+    EXPECT_EQ(form_->eventLogList->currentRow(), 0);
 
     form_->addLogLineDirect(QStringLiteral("192.168.1.101"));
     form_->addLogLineDirect(QStringLiteral("255.255.255.0"));
-    EXPECT_EQ(form_->ListBox1->currentRow(), 0);
-    EXPECT_EQ(form_->ListBox1->item(1)->text(), QStringLiteral("192.168.1.101"));
+    EXPECT_EQ(form_->eventLogList->currentRow(), 0);
+    EXPECT_EQ(form_->eventLogList->item(1)->text(), QStringLiteral("192.168.1.101"));
 
     // The operator's selection holds until the next logged line.
-    form_->ListBox1->setCurrentRow(1);
+    form_->eventLogList->setCurrentRow(1);
     form_->LogMessage(QStringLiteral("Запись настроек для Wi-Fi успешно выполнена"));
-    EXPECT_EQ(form_->ListBox1->count(), 4);
-    EXPECT_EQ(form_->ListBox1->currentRow(), 3);
+    EXPECT_EQ(form_->eventLogList->count(), 4);
+    EXPECT_EQ(form_->eventLogList->currentRow(), 3);
 }
 
 // ---- Key filters ------------------------------------------------------------

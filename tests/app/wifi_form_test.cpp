@@ -105,7 +105,7 @@ TEST_F(WiFiForm, DefaultsThenSaveSendsThePageAndLogsTheAddresses)
     EXPECT_EQ(control<QLineEdit>("EditPassw")->text(), QStringLiteral("pass-from-settings"));
     EXPECT_EQ(control<AddressEdit>("MaskEditIPAddr")->text(), QStringLiteral("192.168.  1.101"));
 
-    const int linesBefore = form_->ListBox1->count();
+    const int linesBefore = form_->eventLogList->count();
     control<QComboBox>("ComboBoxWiFiInterval")->setCurrentIndex(11);
     control<QPushButton>("ButtonWiFiWriteAll")->click();
     ASSERT_TRUE(form_->waitForIdle());
@@ -128,7 +128,7 @@ TEST_F(WiFiForm, ReadAllFillsThePageAndCompletes)
     instrument_->setText(limer::paramIPAddr, limer::kAddressBlockBytes, "10.1.2.3");
     instrument_->setParam(limer::paramWiFiInterval, 12);
     instrument_->setParam(limer::paramPort, 502);
-    const int linesBefore = form_->ListBox1->count();
+    const int linesBefore = form_->eventLogList->count();
     control<QPushButton>("ButtonWiFiReadAll")->click();
     form_->TimerLoadGIFTimer();
     ASSERT_TRUE(form_->waitForIdle());
@@ -137,7 +137,7 @@ TEST_F(WiFiForm, ReadAllFillsThePageAndCompletes)
     EXPECT_EQ(control<AddressEdit>("MaskEditIPAddr")->text(), QStringLiteral(" 10.  1.  2.  3"));
     EXPECT_EQ(control<QComboBox>("ComboBoxWiFiInterval")->currentText(), QStringLiteral("24 часа"));
     EXPECT_EQ(control<QLineEdit>("EditPort")->text(), QStringLiteral("502"));
-    EXPECT_EQ(form_->ListBox1->count(), linesBefore);
+    EXPECT_EQ(form_->eventLogList->count(), linesBefore);
 }
 
 TEST_F(WiFiForm, HighestPortReadBackShowsInFullAndIsSavedUnchanged)

@@ -64,7 +64,7 @@ TEST_F(WindowDetails, TheEventLogShowsFourWholeLinesWhateverItsFont)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     for (int i = 0; i < 12; ++i)
         form_->LogMessage(QStringLiteral("Строка %1 журнала событий").arg(i));
-    EventLogView* log = form_->ListBox1;
+    EventLogView* log = form_->eventLogList;
 
     // With the window's own font, four lines as the layout intends.
     QCoreApplication::processEvents();
