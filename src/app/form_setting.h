@@ -33,24 +33,13 @@ class HidTransport;
 struct DiscoveryResult;
 }  // namespace limer
 
-class AddressEdit;
 class BusySpinner;
 class DeviceWorker;
 class EventLog;
 class EventLogView;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QDateTime;
-class QFile;
 class QFrame;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTabWidget;
-class QTimeEdit;
 class QTimer;
 namespace limer {
 class ReportTraceWriter;
