@@ -21,15 +21,6 @@ constexpr int kButtonHeight = 25;
 constexpr int kComboHeight = 22;
 constexpr int kCheckHeight = 20;
 
-template <class W>
-W* Make(QWidget* parent, const char* name, QRect geometry)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
 }  // namespace
 
 QWidget* MakeFieldWidget(const Field& row, QWidget* box)
@@ -38,7 +29,7 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* box)
     const auto& at = row.place;
     switch (row.widget) {
     case Widget::LineEdit: {
-        auto* edit = Make<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+        auto* edit = MakeNamedWidget<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
         if (row.length.max > 0 && row.length.typingOnly)
             new TypingLengthLimit(edit, row.length.max);
         else if (row.length.max > 0)
@@ -48,9 +39,9 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* box)
         return edit;
     }
     case Widget::AddressEdit:
-        return Make<AddressEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+        return MakeNamedWidget<AddressEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
     case Widget::ComboBox: {
-        auto* combo = Make<QComboBox>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        auto* combo = MakeNamedWidget<QComboBox>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
         combo->setEditable(false);
         if (row.items) {
             for (const auto& entry : row.items())
@@ -60,24 +51,24 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* box)
         return combo;
     }
     case Widget::CheckBox: {
-        auto* check = Make<QCheckBox>(box, row.objectName, QRect(at.x, at.y, at.width, kCheckHeight));
+        auto* check = MakeNamedWidget<QCheckBox>(box, row.objectName, QRect(at.x, at.y, at.width, kCheckHeight));
         check->setText(caption);
         return check;
     }
     case Widget::TimePicker: {
-        auto* picker = Make<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        auto* picker = MakeNamedWidget<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         return picker;
     }
     case Widget::DatePicker: {
-        auto* picker = Make<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        auto* picker = MakeNamedWidget<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         picker->setCalendarPopup(true);
         return picker;
     }
     case Widget::Button: {
         // A button stands centred on its row.
-        auto* button = Make<QPushButton>(
+        auto* button = MakeNamedWidget<QPushButton>(
             box, row.objectName, QRect(at.x, at.y - (kButtonHeight - kEditHeight) / 2, at.width, kButtonHeight));
         button->setText(caption);
         button->setAutoDefault(false);

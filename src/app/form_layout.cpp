@@ -26,15 +26,6 @@ namespace {
 constexpr int kEditHeight = 21;  // the row a label lines up with
 constexpr int kLabelHeight = 17;
 
-template <class W>
-W* Make(QWidget* parent, const char* name, QRect geometry)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
 // What the pages hold besides their fields.
 struct Decoration {
     enum Kind {
@@ -126,19 +117,19 @@ QWidget* BuildDecoration(const Decoration& d, QWidget* box)
     case D::CentredLabel:
     case D::RowLabel: {
         const int y = d.kind == D::RowLabel ? d.y + (kEditHeight - kLabelHeight) / 2 : d.y;
-        auto* label = Make<QLabel>(box, d.objectName, QRect(d.x, y, d.width, kLabelHeight));
+        auto* label = MakeNamedWidget<QLabel>(box, d.objectName, QRect(d.x, y, d.width, kLabelHeight));
         label->setText(caption);
         if (d.kind == D::CentredLabel)
             label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         return label;
     }
     case D::GroupBox: {
-        auto* group = Make<QGroupBox>(box, d.objectName, QRect(d.x, d.y, d.width, d.height));
+        auto* group = MakeNamedWidget<QGroupBox>(box, d.objectName, QRect(d.x, d.y, d.width, d.height));
         group->setTitle(caption);
         return group;
     }
     case D::Rule: {
-        auto* rule = Make<QFrame>(box, d.objectName, QRect(d.x, d.y, d.width, d.height));
+        auto* rule = MakeNamedWidget<QFrame>(box, d.objectName, QRect(d.x, d.y, d.width, d.height));
         rule->setFrameShape(QFrame::HLine);
         rule->setFrameShadow(QFrame::Sunken);
         return rule;
@@ -178,7 +169,7 @@ void TFormSetting::buildForm()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    pageTabs = Make<QTabWidget>(this, "PageControl", QRect(8, 4, 633, 337));
+    pageTabs = MakeNamedWidget<QTabWidget>(this, "PageControl", QRect(8, 4, 633, 337));
     std::array<QWidget*, std::size(kSheets)> sheets{};
     for (const Sheet& sheet : kSheets) {
         auto* page = new QWidget;
@@ -212,11 +203,11 @@ void TFormSetting::buildForm()
         }
     }
 
-    eventLogList = Make<EventLogView>(this, "ListBox1", QRect(8, 347, 632, 60));
+    eventLogList = MakeNamedWidget<EventLogView>(this, "ListBox1", QRect(8, 347, 632, 60));
     eventLogList->installEventFilter(this);  // a new font fits its rows again
     fitEventLogRows();
 
-    busyPanel = Make<QFrame>(this, "PanelLoadGIF", rect());
+    busyPanel = MakeNamedWidget<QFrame>(this, "PanelLoadGIF", rect());
     busyPanel->setFrameShape(QFrame::NoFrame);
     busyPanel->setAutoFillBackground(true);
     busyPanel->hide();

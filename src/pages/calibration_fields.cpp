@@ -14,7 +14,6 @@ using W = Widget;
 using K = KeyFilter;
 using G = Group;
 
-constexpr int kButtonRow = 252;
 constexpr int kEditX = 112;
 constexpr int kEditWidth = 110;
 constexpr int kReadX = kEditX + kEditWidth + 10;
@@ -53,9 +52,14 @@ constexpr Field Value(F id, const char* name, int x, int y, std::uint16_t param,
             .param = param, .filter = filter, .check = check, .own = own};
 }
 
+constexpr Field Button(F id, const char* name, const char* caption, Place place)
+{
+    return {.id = id, .objectName = name, .widget = W::Button, .place = place, .caption = caption};
+}
+
 constexpr Field Button(F id, const char* name, const char* caption, int x, int y, int width)
 {
-    return {.id = id, .objectName = name, .widget = W::Button, .place = {G::Page, x, y, width}, .caption = caption};
+    return Button(id, name, caption, {G::Page, x, y, width});
 }
 
 const Field kTemperatureFields[] = {
@@ -75,9 +79,9 @@ const Field kTemperatureFields[] = {
           {{-5000, 5000}, "ОШИБКА ! Коэффициент С для температуры задан не правильно"}),
     Value(F::TempCoeffAlfa1, "EditTempCoeffAlfa1", kEditX, CoeffY(3), paramTempCoeffAlfa1, K::Digit,
           {{1, 2}, "ОШИБКА ! Коэффициент Alfa для температуры задан не правильно"}),
-    Button(F::TempDefault, "ButtonTempDefault", "По умолчанию", 302, kButtonRow, 100),
-    Button(F::TempReadAll, "ButtonTempReadAll", "Прочитать", 407, kButtonRow, 100),
-    Button(F::TempWriteAll, "ButtonTempWriteAll", "Записать", 512, kButtonRow, 100),
+    Button(F::TempDefault, "ButtonTempDefault", "По умолчанию", kDefaultsButton),
+    Button(F::TempReadAll, "ButtonTempReadAll", "Прочитать", kReadAllButton),
+    Button(F::TempWriteAll, "ButtonTempWriteAll", "Записать", kWriteAllButton),
 };
 
 const Field kHumidityFields[] = {
@@ -105,9 +109,9 @@ const Field kHumidityFields[] = {
           {{-8000, 8000}, "ОШИБКА! Коэффициент C2 для влажности задан неправильно"}),
     Value(F::HumiCoeffAlfa2, "EditHumiCoeffAlfa2", kSecondColumnX, CoeffY(3), paramHumiCoeffAlfa2, K::None,
           {{1, 2}, "ОШИБКА! Коэффициент Alfa2 для влажности задан неправильно"}),
-    Button(F::HumiDefault, "ButtonHumiDefault", "По умолчанию", 302, kButtonRow, 100),
-    Button(F::HumiReadAll, "ButtonHumiReadAll", "Прочитать", 407, kButtonRow, 100),
-    Button(F::HumiWriteAll, "ButtonHumiWriteAll", "Записать", 512, kButtonRow, 100),
+    Button(F::HumiDefault, "ButtonHumiDefault", "По умолчанию", kDefaultsButton),
+    Button(F::HumiReadAll, "ButtonHumiReadAll", "Прочитать", kReadAllButton),
+    Button(F::HumiWriteAll, "ButtonHumiWriteAll", "Записать", kWriteAllButton),
 };
 
 const Field kPressureFields[] = {

@@ -2,8 +2,9 @@
 // once: its objectName, what it holds (a parameter or the first of a block,
 // whose kind and scale come from the parameter map), its widget, place and
 // caption, its key filter, and the check a save applies to it. The window's
-// widgets, key filters and device-control order, the pages' read and write
-// tables and the command line's field names all come from these rows.
+// widgets, key filters and device-control order and the pages' read and
+// write tables come from these rows; the page logic and the command line
+// name a field by its FieldId, never by its objectName.
 //
 // The rows live with their pages: logger_fields.cpp, wifi_fields.cpp,
 // general_fields.cpp and calibration_fields.cpp.
@@ -55,6 +56,12 @@ struct Place {
     Group group;
     int x, y, width;
 };
+
+// The bottom row of a page's buttons: defaults, read all, write all.
+inline constexpr int kButtonRow = 252;
+inline constexpr Place kDefaultsButton{Group::Page, 302, kButtonRow, 100};
+inline constexpr Place kReadAllButton{Group::Page, 407, kButtonRow, 100};
+inline constexpr Place kWriteAllButton{Group::Page, 512, kButtonRow, 100};
 
 struct Range {
     std::int64_t lo, hi;

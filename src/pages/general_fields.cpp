@@ -20,7 +20,7 @@ const Field kGeneralFields[] = {
      .place = {G::Page, 336, 16, 90}, .caption = "Записать"},
     {.id = F::DeviceInit, .objectName = "ButtonDeviceInit", .widget = W::Button, .place = {G::Page, 16, 56, 130},
      .caption = "Инициализировать"},
-    {.id = F::NumRecord, .objectName = "ButtonNumRecord", .widget = W::Button, .place = {G::Page, 16, 252, 75},
+    {.id = F::NumRecord, .objectName = "ButtonNumRecord", .widget = W::Button, .place = {G::Page, 16, kButtonRow, 75},
      .caption = "Button1"},
 };
 

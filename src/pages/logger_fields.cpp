@@ -12,7 +12,6 @@ using W = Widget;
 using K = KeyFilter;
 using G = Group;
 
-constexpr int kButtonRow = 252;
 
 const Field kLoggerFields[] = {
     {.id = F::LogInterval, .objectName = "ComboBoxLogInterval", .widget = W::ComboBox, .place = {G::Page, 124, 16, 128},
@@ -43,11 +42,11 @@ const Field kLoggerFields[] = {
      .wifiSeriesOnly = true},
     {.id = F::LogMemErase, .objectName = "ButtonLogMemErase", .widget = W::Button, .place = {G::Page, 16, kButtonRow, 130},
      .caption = "Очистить память"},
-    {.id = F::LogDefault, .objectName = "ButtonLogDefault", .widget = W::Button, .place = {G::Page, 302, kButtonRow, 100},
+    {.id = F::LogDefault, .objectName = "ButtonLogDefault", .widget = W::Button, .place = kDefaultsButton,
      .caption = "По умолчанию"},
-    {.id = F::LogReadAll, .objectName = "ButtonLogReadAll", .widget = W::Button, .place = {G::Page, 407, kButtonRow, 100},
+    {.id = F::LogReadAll, .objectName = "ButtonLogReadAll", .widget = W::Button, .place = kReadAllButton,
      .caption = "Прочитать"},
-    {.id = F::LogWriteAll, .objectName = "ButtonLogWriteAll", .widget = W::Button, .place = {G::Page, 512, kButtonRow, 100},
+    {.id = F::LogWriteAll, .objectName = "ButtonLogWriteAll", .widget = W::Button, .place = kWriteAllButton,
      .caption = "Сохранить"},
 };
 

@@ -12,7 +12,6 @@ using F = FieldId;
 using W = Widget;
 using G = Group;
 
-constexpr int kButtonRow = 252;
 constexpr int kEditX = 112;
 constexpr int kNetTop = 62;
 constexpr int kNetStep = 30;
@@ -39,11 +38,11 @@ const Field kWiFiFields[] = {
     // check sees, and refuses, what the instrument holds instead of a cut value.
     {.id = F::Port, .objectName = "EditPort", .widget = W::LineEdit, .place = {G::Page, kEditX, kNetTop + 5 * kNetStep, 60},
      .param = paramPort, .length = {5, true}},
-    {.id = F::WiFiDefault, .objectName = "ButtonWiFiDefault", .widget = W::Button, .place = {G::Page, 302, kButtonRow, 100},
+    {.id = F::WiFiDefault, .objectName = "ButtonWiFiDefault", .widget = W::Button, .place = kDefaultsButton,
      .caption = "По умолчанию"},
-    {.id = F::WiFiReadAll, .objectName = "ButtonWiFiReadAll", .widget = W::Button, .place = {G::Page, 407, kButtonRow, 100},
+    {.id = F::WiFiReadAll, .objectName = "ButtonWiFiReadAll", .widget = W::Button, .place = kReadAllButton,
      .caption = "Прочитать"},
-    {.id = F::WiFiWriteAll, .objectName = "ButtonWiFiWriteAll", .widget = W::Button, .place = {G::Page, 512, kButtonRow, 100},
+    {.id = F::WiFiWriteAll, .objectName = "ButtonWiFiWriteAll", .widget = W::Button, .place = kWriteAllButton,
      .caption = "Сохранить"},
 };
 
