@@ -1,4 +1,5 @@
 #include "app/device_worker.h"
+#include "app/timings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -160,9 +161,9 @@ bool DeviceWorker::waitForIdle(int timeoutMs)
     while (pending_ > 0) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, timings::Ms(timings::kIdleEventSlice));
         if (pending_ > 0)
-            QThread::usleep(200);
+            QThread::usleep(static_cast<unsigned long>(timings::kIdlePause.count()));
     }
     return true;
 }

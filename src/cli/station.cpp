@@ -19,6 +19,10 @@ namespace limer::cli {
 
 namespace {
 
+// While it waits for an instrument, the station looks this often whether it
+// is asked to stop.
+constexpr std::chrono::milliseconds kStopCheckSlice{10};
+
 std::string LocalTimestamp()
 {
     const std::time_t t = std::time(nullptr);
@@ -96,8 +100,8 @@ int RunStation(HidTransport& transport, DeviceLink& link, const Profile& profile
                 log(kAbsentMessage);
             waitingLogged = true;
             for (auto waited = std::chrono::milliseconds(0); waited < options.poll && !stop;
-                 waited += std::chrono::milliseconds(10))
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                 waited += kStopCheckSlice)
+                std::this_thread::sleep_for(kStopCheckSlice);
             continue;
         }
         waitingLogged = false;
