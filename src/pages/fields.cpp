@@ -1,7 +1,6 @@
 #include "pages/fields.h"
 
 #include <cassert>
-#include <map>
 
 #include "device/params.h"
 #include "pages/page_fields.h"
@@ -57,18 +56,6 @@ const std::array<const Field*, kFieldCount>& AllFields()
 const Field& FieldOf(FieldId id)
 {
     return *AllFields()[static_cast<std::size_t>(id)];
-}
-
-const Field* FindField(const std::string& objectName)
-{
-    static const std::map<std::string, const Field*, std::less<>> byName = [] {
-        std::map<std::string, const Field*, std::less<>> names;
-        for (const Field* field : AllFields())
-            names.emplace(field->objectName, field);
-        return names;
-    }();
-    const auto it = byName.find(objectName);
-    return it == byName.end() ? nullptr : it->second;
 }
 
 RawValue FieldToRaw(const Field& field, const std::string& text, char32_t separator)

@@ -108,8 +108,6 @@ struct Field {
 std::span<const Field> PageFields(Page page);
 const Field& FieldOf(FieldId id);
 inline const char* Name(FieldId id) { return FieldOf(id).objectName; }
-// The row of an objectName; nullptr when no control has it.
-const Field* FindField(const std::string& objectName);
 // Every row, by FieldId: the device-control order.
 const std::array<const Field*, kFieldCount>& AllFields();
 

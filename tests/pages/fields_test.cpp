@@ -32,12 +32,6 @@ TEST(FieldRows, EveryControlIsDescribedOnceWithAUniqueName)
         }
     }
     EXPECT_EQ(names.size(), kFieldCount);
-    for (const std::string& name : names) {
-        const Field* found = FindField(name);
-        ASSERT_NE(found, nullptr) << name;
-        EXPECT_EQ(found->objectName, name);
-    }
-    EXPECT_EQ(FindField("ListBox1"), nullptr);
 }
 
 TEST(FieldRows, EachRowFitsTheWidgetAndParameterItNames)
