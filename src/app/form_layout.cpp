@@ -26,7 +26,7 @@ namespace {
 constexpr int kEditHeight = 21;  // the row a label lines up with
 constexpr int kLabelHeight = 17;
 
-// What the pages hold besides their fields.
+// What the pages hold besides their fields and the fields' own labels.
 struct Decoration {
     enum Kind {
         Label,          // top at y
@@ -50,51 +50,17 @@ using G = Group;
 
 // Group boxes come before what they hold.
 const Decoration kDecoration[] = {
-    {D::RowLabel, P::Logger, G::Page, "LabelInterval", "Интервал записи", 16, 16, 104},
     {D::GroupBox, P::Logger, G::Page, "GroupBox1", " Записывать в память ", 16, 52, 236, 108, G::Channels},
     {D::GroupBox, P::Logger, G::Page, "GroupBox2", " Настройки для внутренних часов ", 272, 8, 340, 92, G::Clock},
-    {D::RowLabel, P::Logger, G::Clock, "LabelTime", "Время", 14, 28, 60},
-    {D::RowLabel, P::Logger, G::Clock, "LabelDate", "Дата", 14, 58, 60},
     {D::GroupBox, P::Logger, G::Page, "GroupBox5", " Критические уровни ", 272, 108, 340, 108, G::Levels},
     {D::CentredLabel, P::Logger, G::Levels, "LabelLimitMin", "мин.", 110, 24, 80},
     {D::CentredLabel, P::Logger, G::Levels, "LabelLimitMax", "макс.", 200, 24, 80},
     {D::RowLabel, P::Logger, G::Levels, "LabelLimitTemp", "Температура:", 14, 46, 92},
     {D::RowLabel, P::Logger, G::Levels, "LabelLimitHumi", "Влажность:", 14, 74, 92},
 
-    {D::RowLabel, P::WiFi, G::Page, "LabelDeviceName", "Имя", 16, 16, 90},
-    {D::RowLabel, P::WiFi, G::Page, "LabelWiFiInterval", "Интервал опроса", 350, 16, 110},
     {D::Rule, P::WiFi, G::Page, "WiFiSeparator", "", 16, 48, 596, 2},
-    {D::RowLabel, P::WiFi, G::Page, "LabelNetName", "Имя", 16, 62, 90},
-    {D::RowLabel, P::WiFi, G::Page, "LabelPassw", "Пароль", 16, 92, 90},
-    {D::RowLabel, P::WiFi, G::Page, "LabelIPAddr", "IP адрес", 16, 122, 90},
-    {D::RowLabel, P::WiFi, G::Page, "LabelMask", "Маска", 16, 152, 90},
-    {D::RowLabel, P::WiFi, G::Page, "LabelGateway", "Шлюз", 16, 182, 90},
-    {D::RowLabel, P::WiFi, G::Page, "LabelPort", "Порт", 16, 212, 90},
-
-    {D::RowLabel, P::General, G::Page, "Label16", "Номер прибора", 16, 16, 100},
-
-    {D::RowLabel, P::Temperature, G::Page, "Label19", "Смещение", 16, 16, 92},
-    {D::RowLabel, P::Temperature, G::Page, "Label20", "Усиление", 16, 48, 92},
     {D::Label, P::Temperature, G::Page, "Label25", "Коэффициенты:", 16, 90, 120},
-    {D::RowLabel, P::Temperature, G::Page, "Label21", "А1", 16, 114, 92},
-    {D::RowLabel, P::Temperature, G::Page, "Label22", "В1", 16, 144, 92},
-    {D::RowLabel, P::Temperature, G::Page, "Label23", "С1", 16, 174, 92},
-    {D::RowLabel, P::Temperature, G::Page, "Label24", "Alfa1", 16, 204, 92},
-
-    {D::RowLabel, P::Humidity, G::Page, "Label26", "Смещение", 16, 16, 92},
-    {D::RowLabel, P::Humidity, G::Page, "Label27", "Усиление", 16, 48, 92},
     {D::Label, P::Humidity, G::Page, "Label36", "Коэффициенты:", 16, 90, 120},
-    {D::RowLabel, P::Humidity, G::Page, "Label28", "A1", 16, 114, 92},
-    {D::RowLabel, P::Humidity, G::Page, "Label29", "B1", 16, 144, 92},
-    {D::RowLabel, P::Humidity, G::Page, "Label30", "C1", 16, 174, 92},
-    {D::RowLabel, P::Humidity, G::Page, "Label31", "Alfa1", 16, 204, 92},
-    {D::RowLabel, P::Humidity, G::Page, "Label32", "A2", 272, 114, 54},
-    {D::RowLabel, P::Humidity, G::Page, "Label33", "B2", 272, 144, 54},
-    {D::RowLabel, P::Humidity, G::Page, "Label34", "C2", 272, 174, 54},
-    {D::RowLabel, P::Humidity, G::Page, "Label35", "Alfa2", 272, 204, 54},
-
-    {D::RowLabel, P::Pressure, G::Page, "LabelPresOffset", "Смещение", 16, 16, 92},
-    {D::RowLabel, P::Pressure, G::Page, "LabelPresSlope", "Усиление", 16, 48, 92},
 };
 
 // The pages in the order of their tabs, with their captions.
@@ -199,6 +165,11 @@ void TFormSetting::buildForm()
         for (const Field& row : limer::pages::PageFields(sheet.page)) {
             QWidget* box = row.place.group == Group::Page ? sheets[static_cast<std::size_t>(sheet.page)]
                                                           : groups[static_cast<std::size_t>(row.place.group)];
+            if (row.label.objectName) {
+                BuildDecoration({D::RowLabel, sheet.page, row.place.group, row.label.objectName, row.label.caption,
+                                 row.label.x, row.place.y, row.label.width},
+                                box);
+            }
             fields_[static_cast<std::size_t>(row.id)] = MakeFieldWidget(row, box);
         }
     }

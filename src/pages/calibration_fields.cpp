@@ -45,12 +45,16 @@ constexpr OwnButtons kPressSlopeOwn{"Чтение усиления для дав
                                     {{0, 200}, "ОШИБКА! Усиление для давления задано неправильно"},
                                     "Запись усиления для давления успешно выполнена"};
 
-constexpr Field Value(F id, const char* name, int x, int y, std::uint16_t param, K filter, RangeCheck check = {},
-                      const OwnButtons* own = nullptr)
+constexpr Field Value(F id, const char* name, Label label, int x, int y, std::uint16_t param, K filter,
+                      RangeCheck check = {}, const OwnButtons* own = nullptr)
 {
     return {.id = id, .objectName = name, .widget = W::LineEdit, .place = {G::Page, x, y, kEditWidth},
-            .param = param, .filter = filter, .check = check, .own = own};
+            .param = param, .filter = filter, .check = check, .own = own, .label = label};
 }
+
+// The label of a field in the first column, and in the humidity page's second.
+constexpr Label FirstColumn(const char* objectName, const char* caption) { return {objectName, caption, 16, 92}; }
+constexpr Label SecondColumn(const char* objectName, const char* caption) { return {objectName, caption, 272, 54}; }
 
 constexpr Field Button(F id, const char* name, const char* caption, Place place)
 {
@@ -63,21 +67,21 @@ constexpr Field Button(F id, const char* name, const char* caption, int x, int y
 }
 
 const Field kTemperatureFields[] = {
-    Value(F::TempOffset, "EditTempOffset", kEditX, kOffsetY, paramTempOffset, K::SignedFloat,
+    Value(F::TempOffset, "EditTempOffset", FirstColumn("Label19", "Смещение"), kEditX, kOffsetY, paramTempOffset, K::SignedFloat,
           {{-2000000, 2000000}, "ОШИБКА ! Смещение для температуры заданно не правильно"}, &kTempOffsetOwn),
     Button(F::TempOffsetRead, "ButtonTempOffsetRead", "Чтение", kReadX, kOffsetY, 80),
     Button(F::TempOffsetWrite, "ButtonTempOffsetWrite", "Запись", kWriteX, kOffsetY, 80),
-    Value(F::TempSlope, "EditTempSlope", kEditX, kSlopeY, paramTempSlope, K::UnsignedFloat,
+    Value(F::TempSlope, "EditTempSlope", FirstColumn("Label20", "Усиление"), kEditX, kSlopeY, paramTempSlope, K::UnsignedFloat,
           {{1, 2000}, "ОШИБКА ! Усиление для температуры заданно не правильно"}, &kTempSlopeOwn),
     Button(F::TempSlopeRead, "ButtonTempSlopeRead", "Чтение", kReadX, kSlopeY, 80),
     Button(F::TempSlopeWrite, "ButtonTempSlopeWrite", "Запись", kWriteX, kSlopeY, 80),
-    Value(F::TempCoeffA1, "EditTempCoeffA1", kEditX, CoeffY(0), paramTempCoeffA1, K::SignedFloat,
+    Value(F::TempCoeffA1, "EditTempCoeffA1", FirstColumn("Label21", "А1"), kEditX, CoeffY(0), paramTempCoeffA1, K::SignedFloat,
           {{-300, 300}, "ОШИБКА ! Коэффициент А для температуры задан не правильно"}),
-    Value(F::TempCoeffB1, "EditTempCoeffB1", kEditX, CoeffY(1), paramTempCoeffB1, K::SignedFloat,
+    Value(F::TempCoeffB1, "EditTempCoeffB1", FirstColumn("Label22", "В1"), kEditX, CoeffY(1), paramTempCoeffB1, K::SignedFloat,
           {{-10000, 10000}, "ОШИБКА ! Коэффициент В для температуры задан не правильно"}),
-    Value(F::TempCoeffC1, "EditTempCoeffC1", kEditX, CoeffY(2), paramTempCoeffC1, K::Digit,
+    Value(F::TempCoeffC1, "EditTempCoeffC1", FirstColumn("Label23", "С1"), kEditX, CoeffY(2), paramTempCoeffC1, K::Digit,
           {{-5000, 5000}, "ОШИБКА ! Коэффициент С для температуры задан не правильно"}),
-    Value(F::TempCoeffAlfa1, "EditTempCoeffAlfa1", kEditX, CoeffY(3), paramTempCoeffAlfa1, K::Digit,
+    Value(F::TempCoeffAlfa1, "EditTempCoeffAlfa1", FirstColumn("Label24", "Alfa1"), kEditX, CoeffY(3), paramTempCoeffAlfa1, K::Digit,
           {{1, 2}, "ОШИБКА ! Коэффициент Alfa для температуры задан не правильно"}),
     Button(F::TempDefault, "ButtonTempDefault", "По умолчанию", kDefaultsButton),
     Button(F::TempReadAll, "ButtonTempReadAll", "Прочитать", kReadAllButton),
@@ -85,29 +89,29 @@ const Field kTemperatureFields[] = {
 };
 
 const Field kHumidityFields[] = {
-    Value(F::HumiOffset, "EditHumiOffset", kEditX, kOffsetY, paramHumiOffset, K::SignedFloat,
+    Value(F::HumiOffset, "EditHumiOffset", FirstColumn("Label26", "Смещение"), kEditX, kOffsetY, paramHumiOffset, K::SignedFloat,
           {{-200000, 200000}, "ОШИБКА! Смещение для влажности задано неправильно"}, &kHumiOffsetOwn),
     Button(F::HumiOffsetRead, "ButtonHumiOffsetRead", "Чтение", kReadX, kOffsetY, 80),
     Button(F::HumiOffsetWrite, "ButtonHumiOffsetWrite", "Запись", kWriteX, kOffsetY, 80),
-    Value(F::HumiSlope, "EditHumiSlope", kEditX, kSlopeY, paramHumiSlope, K::UnsignedFloat,
+    Value(F::HumiSlope, "EditHumiSlope", FirstColumn("Label27", "Усиление"), kEditX, kSlopeY, paramHumiSlope, K::UnsignedFloat,
           {{1, 200}, "ОШИБКА! Усиление для влажности задано неправильно"}, &kHumiSlopeOwn),
     Button(F::HumiSlopeRead, "ButtonHumiSlopeRead", "Чтение", kReadX, kSlopeY, 80),
     Button(F::HumiSlopeWrite, "ButtonHumiSlopeWrite", "Запись", kWriteX, kSlopeY, 80),
-    Value(F::HumiCoeffA1, "EditHumiCoeffA1", kEditX, CoeffY(0), paramHumiCoeffA1, K::SignedFloat,
+    Value(F::HumiCoeffA1, "EditHumiCoeffA1", FirstColumn("Label28", "A1"), kEditX, CoeffY(0), paramHumiCoeffA1, K::SignedFloat,
           {{-900, 900}, "ОШИБКА! Коэффициент A1 для влажности задан неправильно"}),
-    Value(F::HumiCoeffB1, "EditHumiCoeffB1", kEditX, CoeffY(1), paramHumiCoeffB1, K::SignedFloat,
+    Value(F::HumiCoeffB1, "EditHumiCoeffB1", FirstColumn("Label29", "B1"), kEditX, CoeffY(1), paramHumiCoeffB1, K::SignedFloat,
           {{-10000, 10000}, "ОШИБКА! Коэффициент B1 для влажности задан неправильно"}),
-    Value(F::HumiCoeffC1, "EditHumiCoeffC1", kEditX, CoeffY(2), paramHumiCoeffC1, K::Digit,
+    Value(F::HumiCoeffC1, "EditHumiCoeffC1", FirstColumn("Label30", "C1"), kEditX, CoeffY(2), paramHumiCoeffC1, K::Digit,
           {{-8000, 8000}, "ОШИБКА! Коэффициент C1 для влажности задан неправильно"}),
-    Value(F::HumiCoeffAlfa1, "EditHumiCoeffAlfa1", kEditX, CoeffY(3), paramHumiCoeffAlfa1, K::Digit,
+    Value(F::HumiCoeffAlfa1, "EditHumiCoeffAlfa1", FirstColumn("Label31", "Alfa1"), kEditX, CoeffY(3), paramHumiCoeffAlfa1, K::Digit,
           {{1, 2}, "ОШИБКА! Коэффициент Alfa1 для влажности задан неправильно"}),
-    Value(F::HumiCoeffA2, "EditHumiCoeffA2", kSecondColumnX, CoeffY(0), paramHumiCoeffA2, K::None,
+    Value(F::HumiCoeffA2, "EditHumiCoeffA2", SecondColumn("Label32", "A2"), kSecondColumnX, CoeffY(0), paramHumiCoeffA2, K::None,
           {{-300, 300}, "ОШИБКА! Коэффициент A2 для влажности задан неправильно"}),
-    Value(F::HumiCoeffB2, "EditHumiCoeffB2", kSecondColumnX, CoeffY(1), paramHumiCoeffB2, K::None,
+    Value(F::HumiCoeffB2, "EditHumiCoeffB2", SecondColumn("Label33", "B2"), kSecondColumnX, CoeffY(1), paramHumiCoeffB2, K::None,
           {{-10000, 10000}, "ОШИБКА! Коэффициент B2 для влажности задан неправильно"}),
-    Value(F::HumiCoeffC2, "EditHumiCoeffC2", kSecondColumnX, CoeffY(2), paramHumiCoeffC2, K::None,
+    Value(F::HumiCoeffC2, "EditHumiCoeffC2", SecondColumn("Label34", "C2"), kSecondColumnX, CoeffY(2), paramHumiCoeffC2, K::None,
           {{-8000, 8000}, "ОШИБКА! Коэффициент C2 для влажности задан неправильно"}),
-    Value(F::HumiCoeffAlfa2, "EditHumiCoeffAlfa2", kSecondColumnX, CoeffY(3), paramHumiCoeffAlfa2, K::None,
+    Value(F::HumiCoeffAlfa2, "EditHumiCoeffAlfa2", SecondColumn("Label35", "Alfa2"), kSecondColumnX, CoeffY(3), paramHumiCoeffAlfa2, K::None,
           {{1, 2}, "ОШИБКА! Коэффициент Alfa2 для влажности задан неправильно"}),
     Button(F::HumiDefault, "ButtonHumiDefault", "По умолчанию", kDefaultsButton),
     Button(F::HumiReadAll, "ButtonHumiReadAll", "Прочитать", kReadAllButton),
@@ -115,10 +119,10 @@ const Field kHumidityFields[] = {
 };
 
 const Field kPressureFields[] = {
-    Value(F::PressOffset, "EditPressOffset", kEditX, kOffsetY, paramPressOffset, K::SignedFloat, {}, &kPressOffsetOwn),
+    Value(F::PressOffset, "EditPressOffset", FirstColumn("LabelPresOffset", "Смещение"), kEditX, kOffsetY, paramPressOffset, K::SignedFloat, {}, &kPressOffsetOwn),
     Button(F::PressOffsetRead, "ButtonPressOffsetRead", "Чтение", kReadX, kOffsetY, 80),
     Button(F::PressOffsetWrite, "ButtonPressOffsetWrite", "Запись", kWriteX, kOffsetY, 80),
-    Value(F::PressSlope, "EditPressSlope", kEditX, kSlopeY, paramPressSlope, K::UnsignedFloat, {}, &kPressSlopeOwn),
+    Value(F::PressSlope, "EditPressSlope", FirstColumn("LabelPresSlope", "Усиление"), kEditX, kSlopeY, paramPressSlope, K::UnsignedFloat, {}, &kPressSlopeOwn),
     Button(F::PressSlopeRead, "ButtonPressSlopeRead", "Чтение", kReadX, kSlopeY, 80),
     Button(F::PressSlopeWrite, "ButtonPressSlopeWrite", "Запись", kWriteX, kSlopeY, 80),
 };

@@ -80,6 +80,13 @@ struct OwnButtons {
     const char* writeDone;
 };
 
+// The label that names a field, in the same box, lined up with its row.
+struct Label {
+    const char* objectName = nullptr;  // nullptr: none
+    const char* caption = nullptr;
+    int x = 0, width = 0;
+};
+
 // How long a line edit's text may grow.
 struct Length {
     int max = 0;               // 0: no limit
@@ -100,6 +107,7 @@ struct Field {
     bool secret = false;                // shown as dots, never logged
     bool wifiSeriesOnly = false;        // only instruments with Wi-Fi keep it
     std::span<const IntervalEntry> (*items)() = nullptr;  // a combo box's list
+    Label label{};
 
     static constexpr std::uint16_t kNoParam = 0xFFFF;
 };

@@ -13,7 +13,7 @@ using G = Group;
 
 const Field kGeneralFields[] = {
     {.id = F::DeviceNumber, .objectName = "EditDeviceNumber", .widget = W::LineEdit, .place = {G::Page, 120, 16, 110},
-     .param = paramDeviceNumber, .filter = KeyFilter::Digit},
+     .param = paramDeviceNumber, .filter = KeyFilter::Digit, .label = {"Label16", "Номер прибора", 16, 100}},
     {.id = F::DeviceNumberRead, .objectName = "ButtonDeviceNumberRead", .widget = W::Button,
      .place = {G::Page, 240, 16, 90}, .caption = "Прочитать"},
     {.id = F::DeviceNumberWrite, .objectName = "ButtonDeviceNumberWrite", .widget = W::Button,

@@ -15,15 +15,15 @@ using G = Group;
 
 const Field kLoggerFields[] = {
     {.id = F::LogInterval, .objectName = "ComboBoxLogInterval", .widget = W::ComboBox, .place = {G::Page, 124, 16, 128},
-     .param = paramLogInterval, .items = LogIntervalEntries},
+     .param = paramLogInterval, .items = LogIntervalEntries, .label = {"LabelInterval", "Интервал записи", 16, 104}},
     {.id = F::LogTemperature, .objectName = "CheckBoxTemperatureLog", .widget = W::CheckBox,
      .place = {G::Channels, 14, 26, 200}, .caption = "Температура"},
     {.id = F::LogHumidity, .objectName = "CheckBoxHumidityLog", .widget = W::CheckBox,
      .place = {G::Channels, 14, 52, 200}, .caption = "Влажность"},
     {.id = F::LogPressure, .objectName = "CheckBoxPressureLog", .widget = W::CheckBox,
      .place = {G::Channels, 14, 78, 200}, .caption = "Давление"},
-    {.id = F::ClockTime, .objectName = "TimePickerRTC", .widget = W::TimePicker, .place = {G::Clock, 80, 28, 110}},
-    {.id = F::ClockDate, .objectName = "DatePickerRTC", .widget = W::DatePicker, .place = {G::Clock, 80, 58, 110}},
+    {.id = F::ClockTime, .objectName = "TimePickerRTC", .widget = W::TimePicker, .place = {G::Clock, 80, 28, 110}, .label = {"LabelTime", "Время", 14, 60}},
+    {.id = F::ClockDate, .objectName = "DatePickerRTC", .widget = W::DatePicker, .place = {G::Clock, 80, 58, 110}, .label = {"LabelDate", "Дата", 14, 60}},
     {.id = F::TLimitMin, .objectName = "EditTLimitMin", .widget = W::LineEdit, .place = {G::Levels, 110, 46, 80},
      .param = paramTLimitMin, .filter = K::SignedFloat,
      .check = {{-600, 600}, "ОШИБКА! Минимальный критический уровень для температуры задан неправильно"},

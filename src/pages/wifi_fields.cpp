@@ -12,6 +12,8 @@ using F = FieldId;
 using W = Widget;
 using G = Group;
 
+constexpr int kLabelX = 16;
+constexpr int kLabelWidth = 90;
 constexpr int kEditX = 112;
 constexpr int kNetTop = 62;
 constexpr int kNetStep = 30;
@@ -20,24 +22,24 @@ constexpr Length kNameLength{32};
 
 const Field kWiFiFields[] = {
     {.id = F::DeviceName, .objectName = "EditDeviceName", .widget = W::LineEdit, .place = {G::Page, kEditX, 16, 200},
-     .param = paramDeviceName, .length = kNameLength},
+     .param = paramDeviceName, .length = kNameLength, .label = {"LabelDeviceName", "Имя", kLabelX, kLabelWidth}},
     {.id = F::WiFiInterval, .objectName = "ComboBoxWiFiInterval", .widget = W::ComboBox, .place = {G::Page, 462, 16, 150},
-     .param = paramWiFiInterval, .items = WiFiIntervalEntries},
+     .param = paramWiFiInterval, .items = WiFiIntervalEntries, .label = {"LabelWiFiInterval", "Интервал опроса", 350, 110}},
     {.id = F::NetName, .objectName = "EditNetName", .widget = W::LineEdit, .place = {G::Page, kEditX, kNetTop, 200},
-     .param = paramNetName, .length = kNameLength},
+     .param = paramNetName, .length = kNameLength, .label = {"LabelNetName", "Имя", kLabelX, kLabelWidth}},
     {.id = F::Password, .objectName = "EditPassw", .widget = W::LineEdit,
-     .place = {G::Page, kEditX, kNetTop + kNetStep, 200}, .param = paramPassw, .length = kNameLength, .secret = true},
+     .place = {G::Page, kEditX, kNetTop + kNetStep, 200}, .param = paramPassw, .length = kNameLength, .secret = true, .label = {"LabelPassw", "Пароль", kLabelX, kLabelWidth}},
     {.id = F::IPAddr, .objectName = "MaskEditIPAddr", .widget = W::AddressEdit,
-     .place = {G::Page, kEditX, kNetTop + 2 * kNetStep, 120}, .param = paramIPAddr},
+     .place = {G::Page, kEditX, kNetTop + 2 * kNetStep, 120}, .param = paramIPAddr, .label = {"LabelIPAddr", "IP адрес", kLabelX, kLabelWidth}},
     {.id = F::Mask, .objectName = "MaskEditMask", .widget = W::AddressEdit,
-     .place = {G::Page, kEditX, kNetTop + 3 * kNetStep, 120}, .param = paramMask},
+     .place = {G::Page, kEditX, kNetTop + 3 * kNetStep, 120}, .param = paramMask, .label = {"LabelMask", "Маска", kLabelX, kLabelWidth}},
     {.id = F::Gateway, .objectName = "MaskEditGateway", .widget = W::AddressEdit,
-     .place = {G::Page, kEditX, kNetTop + 4 * kNetStep, 120}, .param = paramGateway},
+     .place = {G::Page, kEditX, kNetTop + 4 * kNetStep, 120}, .param = paramGateway, .label = {"LabelGateway", "Шлюз", kLabelX, kLabelWidth}},
     // Five characters may be typed, enough for every port up to 65535. A
     // port read back shows whole whatever its length, so that the save's
     // check sees, and refuses, what the instrument holds instead of a cut value.
     {.id = F::Port, .objectName = "EditPort", .widget = W::LineEdit, .place = {G::Page, kEditX, kNetTop + 5 * kNetStep, 60},
-     .param = paramPort, .length = {5, true}},
+     .param = paramPort, .length = {5, true}, .label = {"LabelPort", "Порт", kLabelX, kLabelWidth}},
     {.id = F::WiFiDefault, .objectName = "ButtonWiFiDefault", .widget = W::Button, .place = kDefaultsButton,
      .caption = "По умолчанию"},
     {.id = F::WiFiReadAll, .objectName = "ButtonWiFiReadAll", .widget = W::Button, .place = kReadAllButton,
