@@ -1,7 +1,7 @@
 // Every control the operator works with on the six pages, each described
 // once: its objectName, what it holds (a parameter or the first of a block,
-// whose kind and scale come from the parameter map), its widget, place and
-// caption, its key filter, and the check a save applies to it. The window's
+// whose kind and scale come from the parameter map), its widget, place,
+// caption and label, its key filter, and the check a save applies to it. The window's
 // widgets, key filters and device-control order and the pages' read and
 // write tables come from these rows; the page logic and the command line
 // name a field by its FieldId, never by its objectName.
