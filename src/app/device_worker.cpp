@@ -107,12 +107,36 @@ void DeviceWorker::run()
         } catch (...) {
             then = [this] { reportError(QString()); };
         }
+        QEvent* wake = nullptr;
         {
             const std::lock_guard lock(mutex_);
             results_.push_back(std::move(then));
+            // Made under the mutex, which the window's thread takes before it
+            // looks at the event: Qt's own lock in postEvent is one
+            // ThreadSanitizer cannot see. (A queued call would also leave its
+            // slot object, made here, to be freed there unseen.)
+            wake = new QEvent(resultsEventType());
         }
-        QMetaObject::invokeMethod(this, &DeviceWorker::deliverResults, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, wake);
     }
+}
+
+QEvent::Type DeviceWorker::resultsEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool DeviceWorker::event(QEvent* event)
+{
+    {
+        // The device thread made its event under this mutex.
+        const std::lock_guard lock(mutex_);
+    }
+    if (event->type() != resultsEventType())
+        return QObject::event(event);
+    deliverResults();
+    return true;
 }
 
 void DeviceWorker::deliverResults()
