@@ -93,9 +93,9 @@ public:
                 std::fprintf(stderr, "  %8.3f ms: %.3f ms event %d to %s\n", double(start) / 1e6, double(end - start) / 1e6,
                              int(event->type()), receiver->metaObject()->className());
             longest_ = std::max(longest_, end - start);
-            // The device worker's queued continuations: an operation's result
+            // The device worker's result events: an operation's result
             // is applied in the last of them.
-            if (event->type() == QEvent::MetaCall && qobject_cast<DeviceWorker*>(receiver)) {
+            if (event->type() == DeviceWorker::resultsEventType() && qobject_cast<DeviceWorker*>(receiver)) {
                 lastContinuationEnd_ = end;
                 if (afterContinuation)
                     afterContinuation();

@@ -4,12 +4,56 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <future>
 
 #if defined(__linux__)
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
+
+namespace {
+
+#if defined(__linux__)
+// Asks the scheduler for short time slices on the calling thread. The device
+// thread runs for microseconds between its waits on the instrument; asking
+// for little, it gets the core as soon as it wakes instead of after the
+// window's thread has used up its slice (the kernel's scheduler from 6.12
+// on; older ones accept the request and keep their default). A refusal
+// leaves the default: nothing else changes.
+void AskForShortSlices()
+{
+    struct SchedAttr {  // the kernel's struct sched_attr (glibc wraps it from 2.41 only)
+        std::uint32_t size;
+        std::uint32_t policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime;
+        std::uint64_t deadline;
+        std::uint64_t period;
+    };
+    constexpr std::uint64_t kKeepPolicy = 0x08;        // SCHED_FLAG_KEEP_POLICY
+    constexpr std::uint64_t kShortestSliceNs = 100000;  // the least the kernel takes
+    SchedAttr attr{};
+    attr.size = sizeof attr;
+    attr.flags = kKeepPolicy;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);  // this thread's; kept as it is
+    if (errno != 0)
+        return;
+    attr.nice = nice;
+    attr.runtime = kShortestSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0);
+}
+#endif
+
+}  // namespace
 
 struct DeviceWorker::Device {
     explicit Device(std::unique_ptr<limer::HidTransport> t) : transport(std::move(t)), discovery(*transport, link) {}
@@ -44,6 +88,7 @@ void DeviceWorker::run()
 {
 #if defined(__linux__)
     pthread_setname_np(pthread_self(), "device");
+    AskForShortSlices();
 #endif
     for (;;) {
         DeviceJob job;
@@ -63,12 +108,36 @@ void DeviceWorker::run()
         } catch (...) {
             then = [this] { reportError(QString()); };
         }
+        QEvent* wake = nullptr;
         {
             const std::lock_guard lock(mutex_);
             results_.push_back(std::move(then));
+            // Made under the mutex, which the window's thread takes before it
+            // looks at the event: Qt's own lock in postEvent is one
+            // ThreadSanitizer cannot see. (A queued call would also leave its
+            // slot object, made here, to be freed there unseen.)
+            wake = new QEvent(resultsEventType());
         }
-        QMetaObject::invokeMethod(this, &DeviceWorker::deliverResults, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, wake);
     }
+}
+
+QEvent::Type DeviceWorker::resultsEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool DeviceWorker::event(QEvent* event)
+{
+    {
+        // The device thread made its event under this mutex.
+        const std::lock_guard lock(mutex_);
+    }
+    if (event->type() != resultsEventType())
+        return QObject::event(event);
+    deliverResults();
+    return true;
 }
 
 void DeviceWorker::deliverResults()

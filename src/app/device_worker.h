@@ -2,10 +2,11 @@
 // discovery, and runs every piece of device I/O, one job at a time in the
 // order posted. The window never blocks on the instrument. Jobs and their
 // results pass between the threads through queues under one mutex of our
-// own, so that every handover is one ThreadSanitizer can see; a queued call
-// only wakes the window's thread to take the results.
+// own, so that every handover is one ThreadSanitizer can see; an event posted
+// to the worker only wakes the window's thread to take the results.
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -55,6 +56,12 @@ public:
     int pendingJobs() const { return pending_; }
     // Processes events until no job is pending; false on time-out.
     bool waitForIdle(int timeoutMs);
+
+    // The event that has the window's thread take the results.
+    static QEvent::Type resultsEventType();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     struct Device;

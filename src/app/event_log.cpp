@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTime>
+#include <chrono>
 
 #include "app/event_log_view.h"
 
@@ -40,18 +41,25 @@ void EventLog::append(const QString& line)
 
 QString EventLog::timeText()
 {
-    // Formatting by a format string is a third of a line's cost; the text
-    // changes once a second (or with the user's settings).
+    // The text changes once a second. Within a second of the system clock it
+    // is kept without asking the local time (QTime::currentTime has the C
+    // library stat the zone file on every call) or the locale: together a
+    // quarter of a line's cost. A local second begins with a second of the
+    // system clock, zone offsets being whole seconds.
+    const auto second = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (second == stampSecond_)
+        return stampText_;
     const QLocale locale = QLocale::system();
     const QString format = locale.timeFormat(QLocale::LongFormat);
-    const QTime now = QTime::currentTime();
-    const int second = now.msecsSinceStartOfDay() / 1000;
-    if (second != stampSecond_ || format != stampFormat_ || locale.name() != stampLocale_) {
-        stampSecond_ = second;
+    if (format != stampFormat_ || locale.name() != stampLocale_) {
         stampFormat_ = format;
         stampLocale_ = locale.name();
-        stampText_ = locale.toString(now, TimeFormatWithoutZone(format));
+        stampPattern_ = TimeFormatWithoutZone(format);
     }
+    stampSecond_ = second;
+    stampText_ = locale.toString(QTime::currentTime(), stampPattern_);
     return stampText_;
 }
 

@@ -25,11 +25,12 @@ private:
 
     EventLogView* view_;
     std::unique_ptr<QFile> file_;
-    // The time text of the last stamped line, kept while the second, the
-    // locale and its format are the same.
-    int stampSecond_ = -1;
+    // The time text of the last stamped line and the second of the system
+    // clock it was made in; the locale's format it was made with.
+    long long stampSecond_ = -1;
     QString stampFormat_;
     QString stampLocale_;
+    QString stampPattern_;  // stampFormat_ without its zone
     QString stampText_;
 };
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -79,6 +80,7 @@ void EventLogView::setCurrentRow(int row)
     const QModelIndex index = model_->index(row, 0);
     if (!index.isValid())
         return;
+    const QScopedValueRollback setting(settingCurrentRow_, true);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }
@@ -246,6 +248,23 @@ void EventLogView::rowsInserted(const QModelIndex& parent, int start, int end)
     // Lines below the view need no paint; the scroll bar shows them.
     if (rowRect(start).top() < viewport()->height())
         viewport()->update();
+}
+
+void EventLogView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The base also offers the new current line to an item editor, building
+    // a style option for it (a sixth of a logged line's cost); this list has
+    // no editors. Where the operator moves the current line (keys, clicks,
+    // dragging) the base does it all.
+    if (!settingCurrentRow_ || !isVisible()) {
+        QAbstractItemView::currentChanged(current, previous);
+        return;
+    }
+    if (previous.isValid())
+        viewport()->update(visualRect(previous));
+    if (current.isValid())
+        viewport()->update(visualRect(current));  // setCurrentRow scrolls to it
+    setAttribute(Qt::WA_InputMethodEnabled, current.isValid() && (current.flags() & Qt::ItemIsEditable));
 }
 
 void EventLogView::scrollContentsBy(int, int)

@@ -66,6 +66,7 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void updateGeometries() override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void verticalScrollbarValueChanged(int value) override;
     void paintEvent(QPaintEvent* event) override;
@@ -78,4 +79,5 @@ private:
 
     EventLogModel* model_ = nullptr;
     mutable int rowHeight_ = 0;  // 0: to be measured
+    bool settingCurrentRow_ = false;  // within setCurrentRow
 };
