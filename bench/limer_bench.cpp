@@ -44,6 +44,7 @@
 #include "app/device_worker.h"
 #include "app/event_log_view.h"
 #include "app/form_setting.h"
+#include "pages/fields.h"
 #include "device/link.h"
 #include "device/params.h"
 #include "device/sim_instrument.h"
@@ -53,6 +54,8 @@
 #endif
 
 namespace {
+
+using Id = limer::pages::FieldId;
 
 using namespace std::chrono;
 using limer::SimInstrument;
@@ -504,9 +507,9 @@ std::function<void(TFormSetting&)> Click(QPushButton* button)
 }
 
 template <class W = QPushButton>
-W* Control(const TFormSetting& form, const char* objectName)
+W* Control(const TFormSetting& form, Id field)
 {
-    return form.findChild<W*>(QString::fromLatin1(objectName));
+    return form.findChild<W*>(QString::fromLatin1(limer::pages::Name(field)));
 }
 
 // The window's operations, with their buttons found before any is timed.
@@ -514,33 +517,33 @@ std::vector<Operation> Operations(const TFormSetting& form)
 {
     using F = TFormSetting;
     std::vector<Operation> ops;
-    auto click = [&](const char* name, const char* buttonName, std::function<void(F&)> prepare = {}) {
-        QPushButton* button = Control(form, buttonName);
+    auto click = [&](const char* name, Id field, std::function<void(F&)> prepare = {}) {
+        QPushButton* button = Control(form, field);
         ops.push_back({name, button, std::move(prepare), Click(button), {}});
     };
-    click("ButtonTempOffsetReadClick", "ButtonTempOffsetRead");
-    click("ButtonTempOffsetWriteClick", "ButtonTempOffsetWrite");
-    click("ButtonTempSlopeReadClick", "ButtonTempSlopeRead");
-    click("ButtonTempSlopeWriteClick", "ButtonTempSlopeWrite");
-    click("ButtonTempReadAllClick", "ButtonTempReadAll");
-    click("ButtonTempWriteAllClick", "ButtonTempWriteAll");
-    click("ButtonHumiOffsetReadClick", "ButtonHumiOffsetRead");
-    click("ButtonHumiOffsetWriteClick", "ButtonHumiOffsetWrite");
-    click("ButtonHumiSlopeReadClick", "ButtonHumiSlopeRead");
-    click("ButtonHumiSlopeWriteClick", "ButtonHumiSlopeWrite");
-    click("ButtonHumiReadAllClick", "ButtonHumiReadAll");
-    click("ButtonHumiWriteAllClick", "ButtonHumiWriteAll");
-    click("ButtonPressOffsetReadClick", "ButtonPressOffsetRead");
-    click("ButtonPressOffsetWriteClick", "ButtonPressOffsetWrite");
-    click("ButtonPressSlopeReadClick", "ButtonPressSlopeRead");
-    click("ButtonPressSlopeWriteClick", "ButtonPressSlopeWrite");
-    click("ButtonDeviceNumberReadClick", "ButtonDeviceNumberRead");
-    click("ButtonDeviceNumberWriteClick", "ButtonDeviceNumberWrite",
-          [](F& f) { Control<QLineEdit>(f, "EditDeviceNumber")->setText(QStringLiteral("1234")); });
-    click("ButtonDeviceInitClick", "ButtonDeviceInit");
-    click("ButtonNumRecordClick", "ButtonNumRecord");
-    click("ButtonLogWriteAllClick", "ButtonLogWriteAll");
-    click("ButtonWiFiWriteAllClick", "ButtonWiFiWriteAll");
+    click("ButtonTempOffsetReadClick", Id::TempOffsetRead);
+    click("ButtonTempOffsetWriteClick", Id::TempOffsetWrite);
+    click("ButtonTempSlopeReadClick", Id::TempSlopeRead);
+    click("ButtonTempSlopeWriteClick", Id::TempSlopeWrite);
+    click("ButtonTempReadAllClick", Id::TempReadAll);
+    click("ButtonTempWriteAllClick", Id::TempWriteAll);
+    click("ButtonHumiOffsetReadClick", Id::HumiOffsetRead);
+    click("ButtonHumiOffsetWriteClick", Id::HumiOffsetWrite);
+    click("ButtonHumiSlopeReadClick", Id::HumiSlopeRead);
+    click("ButtonHumiSlopeWriteClick", Id::HumiSlopeWrite);
+    click("ButtonHumiReadAllClick", Id::HumiReadAll);
+    click("ButtonHumiWriteAllClick", Id::HumiWriteAll);
+    click("ButtonPressOffsetReadClick", Id::PressOffsetRead);
+    click("ButtonPressOffsetWriteClick", Id::PressOffsetWrite);
+    click("ButtonPressSlopeReadClick", Id::PressSlopeRead);
+    click("ButtonPressSlopeWriteClick", Id::PressSlopeWrite);
+    click("ButtonDeviceNumberReadClick", Id::DeviceNumberRead);
+    click("ButtonDeviceNumberWriteClick", Id::DeviceNumberWrite,
+          [](F& f) { Control<QLineEdit>(f, Id::DeviceNumber)->setText(QStringLiteral("1234")); });
+    click("ButtonDeviceInitClick", Id::DeviceInit);
+    click("ButtonNumRecordClick", Id::NumRecord);
+    click("ButtonLogWriteAllClick", Id::LogWriteAll);
+    click("ButtonWiFiWriteAllClick", Id::WiFiWriteAll);
     // The deferred operations run in TimerLoadGIF's tick: armed by their
     // button first, the tick is what is timed.
     auto tick = [](F& f) { f.TimerLoadGIFTimer(); };
@@ -548,13 +551,13 @@ std::vector<Operation> Operations(const TFormSetting& form)
         f.TimerLoadGIFTimer();
         f.TimerLoadGIFTimer();
     };
-    auto deferred = [&](const char* name, const char* buttonName, std::function<void(F&)> then = {}) {
-        QPushButton* button = Control(form, buttonName);
+    auto deferred = [&](const char* name, Id field, std::function<void(F&)> then = {}) {
+        QPushButton* button = Control(form, field);
         ops.push_back({name, button, Click(button), tick, std::move(then)});
     };
-    deferred("TimerLoadGIFTimer: ReadLogSettings", "ButtonLogReadAll");
-    deferred("TimerLoadGIFTimer: ReadWiFiSettings", "ButtonWiFiReadAll");
-    deferred("TimerLoadGIFTimer: EraseLogMemory", "ButtonLogMemErase", completeErase);
+    deferred("TimerLoadGIFTimer: ReadLogSettings", Id::LogReadAll);
+    deferred("TimerLoadGIFTimer: ReadWiFiSettings", Id::WiFiReadAll);
+    deferred("TimerLoadGIFTimer: EraseLogMemory", Id::LogMemErase, completeErase);
     return ops;
 }
 
@@ -563,7 +566,7 @@ void BenchOperations(int runs)
     auto bench = StartWindow(true, true);
     TFormSetting& form = *bench->form;
     form.Timer1Timer();
-    if (!RunUntilIdle(form) || !Control(form, "ButtonTempReadAll")->isEnabled()) {
+    if (!RunUntilIdle(form) || !Control(form, Id::TempReadAll)->isEnabled()) {
         Fail("the window did not find the simulated instrument");
         return;
     }
@@ -765,7 +768,7 @@ void BenchLoadGifTimer()
     TFormSetting& form = *bench->form;
     QElapsedTimer wait;
     wait.start();
-    QPushButton* readAll = Control(form, "ButtonLogReadAll");
+    QPushButton* readAll = Control(form, Id::LogReadAll);
     while (!readAll->isEnabled() && !wait.hasExpired(5000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!readAll->isEnabled()) {
