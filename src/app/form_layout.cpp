@@ -13,9 +13,9 @@
 
 #include "app/busy_spinner.h"
 #include "app/event_log_view.h"
+#include "app/field_widgets.h"
 #include "app/form_setting.h"
 #include "app/timings.h"
-#include "app/field_widgets.h"
 
 using limer::pages::Field;
 using limer::pages::Group;

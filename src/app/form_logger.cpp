@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>

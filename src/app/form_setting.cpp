@@ -2,13 +2,10 @@
 #include "app/timings.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -20,9 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
-#include <variant>
 
-#include "app/address_edit.h"
 #include "app/busy_spinner.h"
 #include "app/busy_state.h"
 #include "app/device_worker.h"
@@ -35,7 +30,6 @@
 #include "app/supervision.h"
 #include "device/discovery.h"
 #include "device/series.h"
-#include "pages/numeric.h"
 
 namespace {
 

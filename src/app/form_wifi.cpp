@@ -1,9 +1,7 @@
 // Wi-Fi page: the handlers gather the page, run the page logic on the device
 // worker and apply what it hands back.
 #include <QComboBox>
-#include <QLineEdit>
 
-#include "app/address_edit.h"
 #include "app/form_setting.h"
 #include "device/link.h"
 #include "pages/wifi.h"
