@@ -104,7 +104,7 @@ struct Field {
     RangeCheck check{};                 // the check of its page's save or write-all
     const OwnButtons* own = nullptr;
     Length length{};
-    bool secret = false;                // shown as dots, never logged
+    bool secret = false;                // shown as dots
     bool wifiSeriesOnly = false;        // only instruments with Wi-Fi keep it
     std::span<const IntervalEntry> (*items)() = nullptr;  // a combo box's list
     Label label{};
