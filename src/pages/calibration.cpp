@@ -41,11 +41,6 @@ const OwnButtons& OwnOf(SingleOpId op)
     return *field.own;
 }
 
-bool Accepts(const RawValue& value, const RangeCheck& check)
-{
-    return value.within(check.accepts.lo, check.accepts.hi);
-}
-
 }  // namespace
 
 const std::vector<const Field*>& CalibrationFields(CalPage page)
@@ -89,7 +84,7 @@ Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& tex
         result.refuseWithBox(e.what());
         return Refusal{std::move(result), field.objectName};
     }
-    if (!Accepts(value, OwnOf(op).check)) {
+    if (!OwnOf(op).check.passes(value)) {
         result.refuse(OwnOf(op).check.message);
         return Refusal{std::move(result), field.objectName};
     }
@@ -145,7 +140,7 @@ Checked<std::vector<ParamWrite>> CalibrationCheckAll(
     std::vector<ParamWrite> writes;
     writes.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (!Accepts(values[i], fields[i]->check)) {
+        if (!fields[i]->check.passes(values[i])) {
             result.refuse(fields[i]->check.message);
             return Refusal{std::move(result), fields[i]->objectName};
         }

@@ -71,6 +71,8 @@ struct Range {
 struct RangeCheck {
     Range accepts{};
     const char* message = nullptr;  // nullptr: no check
+
+    bool passes(const RawValue& value) const { return value.within(accepts.lo, accepts.hi); }
 };
 
 // A field with its own read and write buttons.

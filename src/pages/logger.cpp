@@ -118,7 +118,7 @@ Checked<LogSavePlan> CheckLogSettings(const LogPageInput& input, char32_t separa
     }
     for (std::size_t i = 0; i < kLevels.size(); ++i) {
         const Field& field = FieldOf(kLevels[i]);
-        if (!levels[i].within(field.check.accepts.lo, field.check.accepts.hi)) {
+        if (!field.check.passes(levels[i])) {
             r.refuse(field.check.message);
             return Refusal{std::move(r), field.objectName};
         }
