@@ -47,7 +47,7 @@ bool Logged(const pages::OpResult& r, const LineSink& log)
 void Take(const pages::OpResult& r, Section section, Fields& fields)
 {
     for (const pages::FieldUpdate& u : r.fields) {
-        const std::string name(u.objectName);
+        const std::string name(u.objectName());
         const auto key = KeyOfField(name);
         if (key && key->section == section)
             fields[name] = u.value;

@@ -29,7 +29,8 @@ using FieldValue = std::variant<std::string, int, bool>;
 struct FieldUpdate {
     FieldId field;
     FieldValue value;
-    std::string_view objectName;  // the field's, for readers outside the window
+    // The field's, for readers outside the window.
+    std::string_view objectName() const { return Name(field); }
     friend bool operator==(const FieldUpdate&, const FieldUpdate&) = default;
 };
 
@@ -76,7 +77,7 @@ struct OpResult {
         }
         return false;
     }
-    void set(FieldId field, FieldValue value) { fields.push_back({field, std::move(value), Name(field)}); }
+    void set(FieldId field, FieldValue value) { fields.push_back({field, std::move(value)}); }
     void setText(FieldId field, std::string text) { set(field, FieldValue{std::move(text)}); }
 };
 

@@ -21,7 +21,7 @@ namespace {
 std::vector<std::pair<std::string, std::string>> Texts(const OpResult& r)
 {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const FieldUpdate& f : r.fields) out.emplace_back(f.objectName, std::get<std::string>(f.value));
+    for (const FieldUpdate& f : r.fields) out.emplace_back(f.objectName(), std::get<std::string>(f.value));
     return out;
 }
 

@@ -39,7 +39,7 @@ TEST_F(GeneralPageTest, ReadNumberShowsItsSign)
         const OpResult result = GeneralReadNumber(link);
         EXPECT_EQ(sent(), std::vector<Sent>{Read(0)});
         ASSERT_EQ(result.fields.size(), 1u);
-        EXPECT_EQ(result.fields[0].objectName, "EditDeviceNumber");
+        EXPECT_EQ(result.fields[0].objectName(), "EditDeviceNumber");
         EXPECT_EQ(std::get<std::string>(result.fields[0].value), std::to_string(number));
         EXPECT_EQ(Lines(result), std::vector<std::string>{"Чтение номера прибора успешно выполнено"});
     }

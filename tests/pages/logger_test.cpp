@@ -36,7 +36,7 @@ std::optional<T> Field(const OpResult& r, const std::string& name)
 {
     std::optional<T> value;
     for (const FieldUpdate& f : r.fields)
-        if (f.objectName == name)
+        if (f.objectName() == name)
             value = std::get<T>(f.value);
     return value;
 }

@@ -22,7 +22,7 @@ std::optional<FieldValue> Field(const OpResult& r, const std::string& name)
 {
     std::optional<FieldValue> value;
     for (const FieldUpdate& f : r.fields)
-        if (f.objectName == name)
+        if (f.objectName() == name)
             value = f.value;
     return value;
 }
