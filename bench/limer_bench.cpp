@@ -737,7 +737,7 @@ void BenchEventLog(int rounds)
                                  double(App()->now() - mid) / 1e6);
                 lines.push_back(double(App()->now() - start) / 1e6);
                 const int last = list->count() - 1;
-                const QRect shown = list->visualRect(list->model()->index(last, 0));
+                const QRect shown = list->rowRect(last);
                 if (list->currentRow() != last || !list->viewport()->rect().contains(shown)) {
                     Fail(Format("the newest line is not selected and in view at %d lines", last + 1));
                     return;

@@ -1,88 +1,109 @@
 #include "app/event_log_view.h"
 
-#include <QEvent>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <algorithm>
+#include <climits>
 
-// ---- Model ----------------------------------------------------------------
+namespace {
 
-int EventLogModel::rowCount(const QModelIndex& parent) const
+// For screen readers: a list whose value is the current line, announced as
+// it changes.
+class EventLogAccessible : public QAccessibleWidget {
+public:
+    explicit EventLogAccessible(EventLogView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Value)
+            return QAccessibleWidget::text(t);
+        const auto* view = static_cast<const EventLogView*>(widget());
+        const EventLogItem* line = view->item(view->currentRow());
+        return line ? line->text() : QString();
+    }
+};
+
+QAccessibleInterface* MakeAccessible(const QString& className, QObject* object)
 {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    if (className == QLatin1String("EventLogView") && object && object->isWidgetType())
+        return new EventLogAccessible(static_cast<EventLogView*>(object));
+    return nullptr;
 }
 
-QVariant EventLogModel::data(const QModelIndex& index, int role) const
-{
-    const EventLogItem* line = index.isValid() ? item(index.row()) : nullptr;
-    if (!line || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return line->text();
-}
+}  // namespace
 
-Qt::ItemFlags EventLogModel::flags(const QModelIndex& index) const
+EventLogView::EventLogView(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
-}
-
-void EventLogModel::append(const QString& line)
-{
-    const int row = static_cast<int>(lines_.size());
-    beginInsertRows({}, row, row);
-    lines_.emplace_back(line);
-    endInsertRows();
-}
-
-const EventLogItem* EventLogModel::item(int row) const
-{
-    if (row < 0 || static_cast<std::size_t>(row) >= lines_.size())
-        return nullptr;
-    return &lines_[static_cast<std::size_t>(row)];
-}
-
-// ---- View -----------------------------------------------------------------
-
-EventLogView::EventLogView(QWidget* parent) : QAbstractItemView(parent), model_(new EventLogModel(this))
-{
-    setModel(model_);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    static const bool accessible = (QAccessible::installFactory(MakeAccessible), true);
+    (void)accessible;
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setBackgroundRole(QPalette::Base);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    updateScrollRange();
 }
 
 int EventLogView::count() const
 {
-    return model_->rowCount();
+    return static_cast<int>(lines_.size());
 }
 
 const EventLogItem* EventLogView::item(int row) const
 {
-    return model_->item(row);
+    if (row < 0 || row >= count())
+        return nullptr;
+    return &lines_[static_cast<std::size_t>(row)];
 }
 
 void EventLogView::addItem(const QString& line)
 {
-    model_->append(line);
+    lines_.emplace_back(line);
+    updateScrollRange();
+    // Lines below the view need no paint; the scroll bar shows them.
+    updateRow(count() - 1);
 }
 
 int EventLogView::currentRow() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current_;
 }
 
 void EventLogView::setCurrentRow(int row)
 {
-    const QModelIndex index = model_->index(row, 0);
-    if (!index.isValid())
+    if (row < 0 || row >= count())
         return;
-    const QScopedValueRollback setting(settingCurrentRow_, true);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    if (row != current_) {
+        updateRow(current_);
+        current_ = row;
+        updateRow(current_);
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(this, lines_[static_cast<std::size_t>(row)].text());
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+    // Into view: at the top when above it, at the bottom when below.
+    const int h = rowHeight();
+    const int top = row * h;
+    QScrollBar* bar = verticalScrollBar();
+    const int shown = viewport()->height();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (top + h > bar->value() + shown)
+        bar->setValue(top + h - shown);
+}
+
+void EventLogView::moveCurrent(int row)
+{
+    if (count() > 0)
+        setCurrentRow(std::clamp(row, 0, count() - 1));
 }
 
 int EventLogView::rowHeight() const
@@ -96,8 +117,23 @@ int EventLogView::rowHeight() const
 
 QRect EventLogView::rowRect(int row) const
 {
+    if (row < 0 || row >= count())
+        return {};
     const int h = rowHeight();
-    return {0, row * h - verticalOffset(), viewport()->width(), h};
+    return {0, row * h - verticalScrollBar()->value(), viewport()->width(), h};
+}
+
+int EventLogView::rowAt(const QPoint& point) const
+{
+    if (point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width())
+        return -1;
+    const int row = (point.y() + verticalScrollBar()->value()) / rowHeight();
+    return row < count() ? row : -1;
+}
+
+void EventLogView::scrollToBottom()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 int EventLogView::rowsPerPage() const
@@ -105,166 +141,147 @@ int EventLogView::rowsPerPage() const
     return std::max(1, viewport()->height() / rowHeight());
 }
 
-QRect EventLogView::visualRect(const QModelIndex& index) const
+void EventLogView::updateRow(int row)
 {
-    if (!index.isValid() || index.model() != model_)
-        return {};
-    return rowRect(index.row());
+    const QRect rect = rowRect(row);
+    if (rect.isValid() && rect.top() < viewport()->height() && rect.bottom() >= 0)
+        viewport()->update(rect);
 }
 
-void EventLogView::scrollTo(const QModelIndex& index, ScrollHint hint)
+void EventLogView::updateScrollRange()
 {
-    if (!index.isValid())
-        return;
     const int h = rowHeight();
-    const int top = index.row() * h;
-    const int bottom = top + h;
     const int shown = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
-    int value = bar->value();
-    switch (hint) {
-    case PositionAtTop:
-        value = top;
-        break;
-    case PositionAtBottom:
-        value = bottom - shown;
-        break;
-    case PositionAtCenter:
-        value = top - (shown - h) / 2;
-        break;
-    case EnsureVisible:
-        if (top < value)
-            value = top;
-        else if (bottom > value + shown)
-            value = bottom - shown;
-        break;
-    }
-    bar->setValue(value);
-}
-
-QModelIndex EventLogView::indexAt(const QPoint& point) const
-{
-    if (point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width())
-        return {};
-    return model_->index((point.y() + verticalOffset()) / rowHeight(), 0);
-}
-
-QModelIndex EventLogView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
-{
-    const int last = count() - 1;
-    if (last < 0)
-        return {};
-    const int row = currentRow();
-    int next = row;
-    switch (cursorAction) {
-    case MoveUp:
-    case MovePrevious:
-        next = row - 1;
-        break;
-    case MoveDown:
-    case MoveNext:
-        next = row + 1;
-        break;
-    case MovePageUp:
-        next = row - rowsPerPage();
-        break;
-    case MovePageDown:
-        next = row + rowsPerPage();
-        break;
-    case MoveHome:
-        next = 0;
-        break;
-    case MoveEnd:
-        next = last;
-        break;
-    case MoveLeft:
-    case MoveRight:
-        break;
-    }
-    if (row < 0)
-        next = 0;
-    return model_->index(std::clamp(next, 0, last), 0);
-}
-
-int EventLogView::horizontalOffset() const
-{
-    return 0;
-}
-
-int EventLogView::verticalOffset() const
-{
-    return verticalScrollBar()->value();
-}
-
-bool EventLogView::isIndexHidden(const QModelIndex&) const
-{
-    return false;
-}
-
-void EventLogView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
-{
-    const int last = count() - 1;
-    if (last < 0)
-        return;
-    const QRect r = rect.normalized();
-    const int h = rowHeight();
-    const int first = std::clamp((r.top() + verticalOffset()) / h, 0, last);
-    const int end = std::clamp((r.bottom() + verticalOffset()) / h, 0, last);
-    selectionModel()->select(QItemSelection(model_->index(first, 0), model_->index(end, 0)), command);
-}
-
-QRegion EventLogView::visualRegionForSelection(const QItemSelection& selection) const
-{
-    // Only what is in view needs repainting, however long the ranges are.
-    const QRect view = viewport()->rect();
-    QRegion region;
-    for (const QItemSelectionRange& range : selection) {
-        if (!range.isValid())
-            continue;
-        const QRect top = rowRect(range.top());
-        const QRect bottom = rowRect(range.bottom());
-        region += QRect(top.topLeft(), bottom.bottomRight()).intersected(view);
-    }
-    return region;
-}
-
-void EventLogView::updateGeometries()
-{
-    const int h = rowHeight();
-    QScrollBar* bar = verticalScrollBar();
     bar->setSingleStep(h);
-    bar->setPageStep(viewport()->height());
-    bar->setRange(0, std::max(0, count() * h - viewport()->height()));
-    horizontalScrollBar()->setRange(0, 0);
-    QAbstractItemView::updateGeometries();
+    bar->setPageStep(shown);
+    const long long content = static_cast<long long>(count()) * h;
+    bar->setRange(0, static_cast<int>(std::clamp(content - shown, 0LL, static_cast<long long>(INT_MAX))));
 }
 
-void EventLogView::rowsInserted(const QModelIndex& parent, int start, int end)
+void EventLogView::paintEvent(QPaintEvent* event)
 {
-    QAbstractItemView::rowsInserted(parent, start, end);
-    // Only the scroll range changes; the base's geometry update (a layout
-    // request to the window, a fetch-more timer) is for resizes.
-    verticalScrollBar()->setRange(0, std::max(0, count() * rowHeight() - viewport()->height()));
-    // Lines below the view need no paint; the scroll bar shows them.
-    if (rowRect(start).top() < viewport()->height())
-        viewport()->update();
+    if (count() == 0)
+        return;
+    QPainter painter(viewport());
+    // What an item view's default delegate draws for a line of text.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    if (!hasFocus())
+        option.state &= ~QStyle::State_Active;
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideRight;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.showDecorationSelected = style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this);
+    option.locale = locale();
+    option.widget = this;
+    option.palette.setCurrentColorGroup(isEnabled() ? QPalette::Normal : QPalette::Disabled);
+    const QStyle::State baseState = option.state;
+    const bool focus = hasFocus() || viewport()->hasFocus();
+
+    const int h = rowHeight();
+    const int offset = verticalScrollBar()->value();
+    const QRect area = event->rect();
+    const int first = std::clamp((area.top() + offset) / h, 0, count() - 1);
+    const int last = std::clamp((area.bottom() + offset) / h, 0, count() - 1);
+    for (int row = first; row <= last; ++row) {
+        option.rect = rowRect(row);
+        option.text = lines_[static_cast<std::size_t>(row)].text();
+        option.state = baseState;
+        if (row == current_) {
+            option.state |= QStyle::State_Selected;
+            if (focus)
+                option.state |= QStyle::State_HasFocus;
+        }
+        style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+    }
 }
 
-void EventLogView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+void EventLogView::keyPressEvent(QKeyEvent* event)
 {
-    // The base also offers the new current line to an item editor, building
-    // a style option for it (a sixth of a logged line's cost); this list has
-    // no editors. Where the operator moves the current line (keys, clicks,
-    // dragging) the base does it all.
-    if (!settingCurrentRow_ || !isVisible()) {
-        QAbstractItemView::currentChanged(current, previous);
+    if (event->matches(QKeySequence::Copy)) {
+        if (const EventLogItem* line = item(current_))
+            QGuiApplication::clipboard()->setText(line->text());
+        event->accept();
         return;
     }
-    if (previous.isValid())
-        viewport()->update(visualRect(previous));
-    if (current.isValid())
-        viewport()->update(visualRect(current));  // setCurrentRow scrolls to it
-    setAttribute(Qt::WA_InputMethodEnabled, current.isValid() && (current.flags() & Qt::ItemIsEditable));
+    const int row = current_ < 0 ? 0 : current_;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveCurrent(current_ < 0 ? 0 : row - 1);
+        break;
+    case Qt::Key_Down:
+        moveCurrent(current_ < 0 ? 0 : row + 1);
+        break;
+    case Qt::Key_PageUp:
+        moveCurrent(row - rowsPerPage());
+        break;
+    case Qt::Key_PageDown:
+        moveCurrent(row + rowsPerPage());
+        break;
+    case Qt::Key_Home:
+        moveCurrent(0);
+        break;
+    case Qt::Key_End:
+        moveCurrent(count() - 1);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void EventLogView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const int row = rowAt(event->position().toPoint());
+        if (row >= 0)
+            setCurrentRow(row);
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void EventLogView::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging with the button held carries the current row along.
+    if (event->buttons() & Qt::LeftButton) {
+        const int row = rowAt(event->position().toPoint());
+        if (row >= 0)
+            setCurrentRow(row);
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void EventLogView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void EventLogView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        rowHeight_ = 0;
+        updateScrollRange();
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void EventLogView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    updateRow(current_);  // its focus frame and active highlight
+}
+
+void EventLogView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    updateRow(current_);
 }
 
 void EventLogView::scrollContentsBy(int, int)
@@ -272,53 +289,4 @@ void EventLogView::scrollContentsBy(int, int)
     // Repainting the few rows in view is cheaper than moving the pixels: on
     // X11 that scroll of the backing store cost 0.1 ms for every line.
     viewport()->update();
-}
-
-void EventLogView::verticalScrollbarValueChanged(int)
-{
-    // The base asks the X server where the mouse is (a round trip, 0.1 ms)
-    // to update hover, which this list does not show; nothing to fetch more.
-}
-
-void EventLogView::paintEvent(QPaintEvent* event)
-{
-    const int last = count() - 1;
-    if (last < 0)
-        return;
-    QPainter painter(viewport());
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QStyle::State baseState = option.state;
-    const QModelIndex current = currentIndex();
-    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    const int h = rowHeight();
-    const QRect area = event->rect();
-    const int first = std::clamp((area.top() + verticalOffset()) / h, 0, last);
-    const int end = std::clamp((area.bottom() + verticalOffset()) / h, 0, last);
-    for (int row = first; row <= end; ++row) {
-        const QModelIndex index = model_->index(row, 0);
-        option.rect = rowRect(row);
-        option.state = baseState;
-        if (selectionModel()->isSelected(index))
-            option.state |= QStyle::State_Selected;
-        if (focus && index == current)
-            option.state |= QStyle::State_HasFocus;
-        option.palette.setCurrentColorGroup(isEnabled() ? QPalette::Normal : QPalette::Disabled);
-        itemDelegate()->paint(&painter, option, index);
-    }
-}
-
-void EventLogView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractItemView::resizeEvent(event);
-    updateGeometries();
-}
-
-void EventLogView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        rowHeight_ = 0;
-        updateGeometries();
-    }
-    QAbstractItemView::changeEvent(event);
 }

@@ -1,15 +1,18 @@
-// The event log list: one line per item, appended at the end, all of one
-// height. QListWidget lays out every item again after each insertion, and
-// selecting the new line forces that layout at once, so a line cost grew with
-// the log (milliseconds at 100,000 lines). Here a row's place is its number
-// times the row height: appending, selecting and scrolling to a line cost the
-// same at any length, and painting touches only the rows in view.
+// The event log list: one line per row, appended at the end, all of one
+// height, one row current and highlighted. Its cost per line is what every
+// operation pays on the window's thread, so it keeps no item model: a model
+// and its selection model turned each appended and selected line into a
+// round of signals, persistent-index updates and selection ranges (about a
+// tenth of a millisecond). Here a row's place is its number times the row
+// height; appending and selecting a line cost the same at any length, and
+// painting touches only the rows in view.
 //
-// The calls mirror QListWidget's where the window and its tests use them.
+// The operator moves the current row with the mouse (click, drag), the keys
+// (Up, Down, Page Up, Page Down, Home, End), scrolls with the wheel or the
+// scroll bar, and copies the current line with the copy key.
 #pragma once
 
-#include <QAbstractItemView>
-#include <QAbstractListModel>
+#include <QAbstractScrollArea>
 #include <QString>
 #include <deque>
 
@@ -23,22 +26,7 @@ private:
     QString text_;
 };
 
-class EventLogModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    void append(const QString& line);
-    const EventLogItem* item(int row) const;
-
-private:
-    std::deque<EventLogItem> lines_;  // stable addresses for item()
-};
-
-class EventLogView : public QAbstractItemView {
+class EventLogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit EventLogView(QWidget* parent = nullptr);
@@ -48,36 +36,35 @@ public:
     const EventLogItem* item(int row) const;
     void addItem(const QString& line);
     int currentRow() const;  // -1 when none
-    // Makes row current and the only one selected; the view scrolls to it.
+    // Makes row current (and so the one highlighted) and scrolls it into view.
     void setCurrentRow(int row);
     // The height of every row: the font's line height.
     int rowHeight() const;
-
-    QRect visualRect(const QModelIndex& index) const override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint& point) const override;
+    // Where row is, in viewport coordinates; an empty rect outside the rows.
+    QRect rowRect(int row) const;
+    // The row at a point of the viewport; -1 where there is none.
+    int rowAt(const QPoint& point) const;
+    void scrollToBottom();
 
 protected:
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    int horizontalOffset() const override;
-    int verticalOffset() const override;
-    bool isIndexHidden(const QModelIndex& index) const override;
-    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
-    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
-    void updateGeometries() override;
-    void rowsInserted(const QModelIndex& parent, int start, int end) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void verticalScrollbarValueChanged(int value) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
-    QRect rowRect(int row) const;  // in viewport coordinates
+    // The current row moves to row (clamped) and into view.
+    void moveCurrent(int row);
+    void updateRow(int row);
+    void updateScrollRange();
     int rowsPerPage() const;
 
-    EventLogModel* model_ = nullptr;
+    std::deque<EventLogItem> lines_;  // stable addresses for item()
+    int current_ = -1;
     mutable int rowHeight_ = 0;  // 0: to be measured
-    bool settingCurrentRow_ = false;  // within setCurrentRow
 };

@@ -1,6 +1,9 @@
 // The event log list: whatever its length, the newest logged line is the one
-// current and selected, and wholly in view; the operator's clicks, keys and
-// scrolling hold until the next line; the rows in view are painted.
+// current and highlighted, and wholly in view; the operator's clicks, keys and
+// scrolling hold until the next line; the rows in view are painted; the copy
+// key copies the current line.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -26,25 +29,16 @@ protected:
         for (int i = 0; i < n; ++i)
             form_->LogMessage(QStringLiteral("Чтение выполнено %1").arg(list_->count()));
     }
-    QModelIndex row(int r) const { return list_->model()->index(r, 0); }
-    std::vector<int> selectedRows() const
-    {
-        std::vector<int> rows;
-        for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
-            rows.push_back(index.row());
-        return rows;
-    }
-    // The newest line: current, the only one selected, and wholly shown.
+    // The newest line: current and wholly shown.
     void expectNewestLineShown() const
     {
         const int last = list_->count() - 1;
         EXPECT_EQ(list_->currentRow(), last);
-        EXPECT_EQ(selectedRows(), std::vector<int>{last});
-        const QRect shown = list_->visualRect(row(last));
+        const QRect shown = list_->rowRect(last);
         EXPECT_TRUE(list_->viewport()->rect().contains(shown))
             << "row " << last << " at y " << shown.y() << ".." << shown.bottom() << ", view height "
             << list_->viewport()->height();
-        EXPECT_EQ(list_->indexAt(shown.center()), row(last));
+        EXPECT_EQ(list_->rowAt(shown.center()), last);
     }
 
     EventLogView* list_ = nullptr;
@@ -60,7 +54,7 @@ TEST_F(EventLog, TheNewestLineIsSelectedAndWhollyInViewAtAnyLength)
         expectNewestLineShown();
         EXPECT_EQ(list_->item(total - 1)->text(), logLines().back());
         if (total == 1) {
-            EXPECT_EQ(list_->visualRect(row(0)).top(), 0) << "a short log starts at the top";
+            EXPECT_EQ(list_->rowRect(0).top(), 0) << "a short log starts at the top";
         }
     }
     EXPECT_EQ(list_->item(list_->count()), nullptr);
@@ -73,26 +67,36 @@ TEST_F(EventLog, RowsSitOneUnderAnotherAndAPointFindsItsRow)
     const int h = list_->rowHeight();
     ASSERT_GT(h, 0);
     for (int r = 0; r + 1 < list_->count(); ++r)
-        ASSERT_EQ(list_->visualRect(row(r + 1)).top(), list_->visualRect(row(r)).top() + h) << r;
+        ASSERT_EQ(list_->rowRect(r + 1).top(), list_->rowRect(r).top() + h) << r;
     // Row 7 is cut at the top of the view; the rows under it are whole.
-    EXPECT_EQ(list_->indexAt(QPoint(1, 0)), row(7));
+    EXPECT_EQ(list_->rowAt(QPoint(1, 0)), 7);
     for (const int r : {8, 9}) {
-        const QRect rect = list_->visualRect(row(r));
-        EXPECT_EQ(list_->indexAt(rect.topLeft() + QPoint(1, 0)), row(r)) << r;
-        EXPECT_EQ(list_->indexAt(rect.bottomLeft() + QPoint(1, 0)), row(r)) << r;
+        const QRect rect = list_->rowRect(r);
+        EXPECT_EQ(list_->rowAt(rect.topLeft() + QPoint(1, 0)), r) << r;
+        EXPECT_EQ(list_->rowAt(rect.bottomLeft() + QPoint(1, 0)), r) << r;
     }
-    EXPECT_FALSE(list_->indexAt(QPoint(1, list_->count() * h)).isValid()) << "below the last row";
+    EXPECT_EQ(list_->rowAt(QPoint(1, list_->count() * h)), -1) << "below the last row";
+    EXPECT_FALSE(list_->rowRect(list_->count()).isValid());
 }
 
 TEST_F(EventLog, TheOperatorsClickKeysAndScrollingHoldUntilTheNextLine)
 {
     logMore(30);
     list_->verticalScrollBar()->setValue(0);  // scrolled to the top by the operator
-    EXPECT_EQ(list_->visualRect(row(0)).top(), 0);
+    EXPECT_EQ(list_->rowRect(0).top(), 0);
 
-    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(row(1)).center());
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(1).center());
     EXPECT_EQ(list_->currentRow(), 1);
-    EXPECT_EQ(selectedRows(), std::vector<int>{1});
+    // Dragging with the button held carries the current line along.
+    QTest::mousePress(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(2).center());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(list_->rowRect(3).center()),
+                     list_->viewport()->mapToGlobal(QPointF(list_->rowRect(3).center())), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list_->viewport(), &drag);
+    QTest::mouseRelease(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(3).center());
+    EXPECT_EQ(list_->currentRow(), 3);
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(1).center());
+    EXPECT_EQ(list_->currentRow(), 1);
 
     QTest::keyClick(list_, Qt::Key_Down);
     EXPECT_EQ(list_->currentRow(), 2);
@@ -104,10 +108,24 @@ TEST_F(EventLog, TheOperatorsClickKeysAndScrollingHoldUntilTheNextLine)
     EXPECT_EQ(list_->currentRow(), 29);
     QTest::keyClick(list_, Qt::Key_Home);
     EXPECT_EQ(list_->currentRow(), 0);
-    EXPECT_EQ(list_->visualRect(row(0)).top(), 0) << "the key scrolled the current line into view";
+    EXPECT_EQ(list_->rowRect(0).top(), 0) << "the key scrolled the current line into view";
+    QTest::keyClick(list_, Qt::Key_PageDown);
+    const int page = list_->viewport()->height() / list_->rowHeight();
+    EXPECT_EQ(list_->currentRow(), page);
+    EXPECT_TRUE(list_->viewport()->rect().contains(list_->rowRect(page)));
 
     logMore(1);
     expectNewestLineShown();
+}
+
+TEST_F(EventLog, TheCopyKeyCopiesTheCurrentLine)
+{
+    logMore(5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(2).center());
+    ASSERT_EQ(list_->currentRow(), 2);
+    QTest::keyClick(list_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), list_->item(2)->text());
 }
 
 TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
@@ -122,7 +140,7 @@ TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
     const QColor base = list_->palette().color(QPalette::Base);
 
     auto count = [&](int r, auto predicate) {
-        const QRect rect = list_->visualRect(row(r)).intersected(list_->viewport()->rect());
+        const QRect rect = list_->rowRect(r).intersected(list_->viewport()->rect());
         int n = 0;
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
@@ -130,7 +148,7 @@ TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
         return n;
     };
     const int last = list_->count() - 1;
-    const QRect lastRect = list_->visualRect(row(last));
+    const QRect lastRect = list_->rowRect(last);
     EXPECT_GT(count(last, [&](QColor c) { return c == mark; }), lastRect.width() * lastRect.height() / 2)
         << "the selected line is highlighted";
     EXPECT_EQ(count(last - 1, [&](QColor c) { return c == mark; }), 0) << "the line above is not";

@@ -50,7 +50,7 @@ int WholeRows(const EventLogView* list)
     const QRect view = list->viewport()->rect();
     int whole = 0;
     for (int i = 0; i < list->count(); ++i) {
-        const QRect row = list->visualRect(list->model()->index(i, 0));
+        const QRect row = list->rowRect(i);
         if (row.isValid() && view.contains(row))
             ++whole;
     }
@@ -94,9 +94,9 @@ TEST_F(WindowDetails, TheEventLogShowsFourWholeLinesWhateverItsFont)
         EXPECT_GE(WholeRows(log), 4) << name;
         // Each row holds its whole line of text.
         const int line = QFontMetrics(log->font()).height();
-        EXPECT_GE(log->visualRect(log->model()->index(0, 0)).height(), line) << name;
+        EXPECT_GE(log->rowRect(0).height(), line) << name;
         // The newest line is wholly in view.
-        EXPECT_TRUE(log->viewport()->rect().contains(log->visualRect(log->model()->index(log->count() - 1, 0)))) << name;
+        EXPECT_TRUE(log->viewport()->rect().contains(log->rowRect(log->count() - 1))) << name;
     }
 }
 
