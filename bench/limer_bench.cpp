@@ -688,6 +688,62 @@ void BenchOperations(int runs)
                     tick.median <= kStallTargetMs});
 }
 
+// ---- The device worker alone --------------------------------------------------
+
+// What the two hand-overs between the threads cost by themselves on this
+// machine: one exchange posted to the device worker from a sleeping window
+// loop, its (empty) continuation run back on this thread, paired with one
+// bare exchange. The window's operations of one exchange pay this and their
+// own handler and result on top; shown for reference, no target.
+void BenchWorkerRoundTrip(int runs)
+{
+    SimInstrument::Options options;
+    options.latency = kLatency;
+    auto transport = std::make_unique<SimTransport>();
+    transport->add(std::make_shared<SimInstrument>(options));
+    DeviceWorker worker(std::move(transport));
+    bool found = false;
+    worker.loadHidLibrary(std::chrono::milliseconds(5000));
+    worker.findDevice([&](const limer::DiscoveryResult& result) { found = result.found; });
+    while (worker.pendingJobs() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!found) {
+        Fail("the device worker did not find the simulated instrument");
+        return;
+    }
+    BareLink bare;
+    std::vector<double> ratios, walls, bares;
+    constexpr int kPerRun = 20;
+    for (int i = 0; i < runs * kPerRun; ++i) {
+        Settle();  // the threads asleep, as before an operator's click
+        qint64 start = 0, end = 0;
+        bool ok = false;
+        start = SteadyNs();
+        worker.execute([&ok](limer::DeviceLink& link, limer::Discovery&) -> DeviceWorker::UiContinuation {
+            ok = link.readParam(limer::paramLogInterval).has_value();
+            return [] {};
+        });
+        QTimer watchdog;  // wakes the loop, should the reply never come
+        watchdog.start(100);
+        while (worker.pendingJobs() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        end = SteadyNs();
+        if (!ok) {
+            Fail("an exchange through the device worker failed");
+            return;
+        }
+        const double bareMs = bare.run(1) * 1e3;
+        walls.push_back(double(end - start) / 1e6);
+        bares.push_back(bareMs);
+        ratios.push_back(walls.back() / bareMs);
+    }
+    const Summary ratio = Summarise(ratios);
+    rows.push_back({"device worker alone, 1 exch. and back, no window / bare",
+                    Format("%.2f / %.2f ms, ratio %.3f-%.3f", Summarise(walls).median, Summarise(bares).median,
+                           ratio.min, ratio.max),
+                    "(reference)", ratio.median, true, true});
+}
+
 // ---- The simulated instrument alone ----------------------------------------
 
 void BenchSimLatency(int runs)
@@ -954,6 +1010,8 @@ int main(int argc, char* argv[])
     BenchSimLatency(runs);
     if (!benchFailed)
         BenchOperations(runs);
+    if (!benchFailed)
+        BenchWorkerRoundTrip(runs);
     if (!benchFailed && !skipLog)
         BenchEventLog(std::max(3, runs / 2));
     if (!benchFailed && !skipTimer)
