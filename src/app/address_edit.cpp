@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+#include "app/field_widgets.h"
 #include "pages/address.h"
 
 namespace {
@@ -52,7 +53,7 @@ AddressEdit::AddressEdit(QWidget* parent) : QLineEdit(parent)
 
 void AddressEdit::setAddressText(const QString& text)
 {
-    setText(QString::fromStdString(limer::pages::LayAddressText(text.toStdString())));
+    ShowLineText(this, QString::fromStdString(limer::pages::LayAddressText(text.toStdString())));
 }
 
 void AddressEdit::putAt(int position, QChar c)

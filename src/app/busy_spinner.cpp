@@ -9,6 +9,12 @@ constexpr int kStepDegrees = 9;   // one turn in 40 frames, 1.6 s
 constexpr int kArcSpan = 100;     // degrees
 constexpr int kRadius = 34;
 constexpr qreal kPenWidth = 3.0;
+
+// The circle the arc runs on, in the middle of a picture of that size.
+QRectF ArcCircle(QSize picture)
+{
+    return {picture.width() / 2.0 - kRadius, picture.height() / 2.0 - kRadius, 2.0 * kRadius, 2.0 * kRadius};
+}
 }  // namespace
 
 BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent), frameTimer_(new QTimer(this))
@@ -18,7 +24,9 @@ BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent), frameTimer_(new QTi
     frameTimer_->setInterval(timings::kSpinnerFrame);
     connect(frameTimer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + kStepDegrees) % 360;
-        update();
+        // Only the arc's square changes from one frame to the next; the
+        // rest of the picture stays white.
+        update(ArcCircle(size()).adjusted(-kPenWidth, -kPenWidth, kPenWidth, kPenWidth).toAlignedRect());
     });
 }
 
@@ -36,7 +44,7 @@ void BusySpinner::paintEvent(QPaintEvent*)
     pen.setWidthF(kPenWidth);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
-    const QRectF circle(width() / 2.0 - kRadius, height() / 2.0 - kRadius, 2.0 * kRadius, 2.0 * kRadius);
+    const QRectF circle = ArcCircle(size());
     // Qt counts angles counter-clockwise in 1/16 degree; turn clockwise.
     p.drawArc(circle, -angle_ * 16, kArcSpan * 16);
 }

@@ -87,7 +87,7 @@ bool ShowFieldValue(QWidget* widget, const limer::pages::FieldValue& value)
             return true;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            edit->setText(shown);
+            ShowLineText(edit, shown);
             return true;
         }
     } else if (const auto* index = std::get_if<int>(&value)) {
@@ -102,4 +102,13 @@ bool ShowFieldValue(QWidget* widget, const limer::pages::FieldValue& value)
         }
     }
     return false;
+}
+
+void ShowLineText(QLineEdit* edit, const QString& text)
+{
+    const bool asSetTextLeavesIt = edit->text() == text && edit->cursorPosition() == text.size()
+                                   && !edit->hasSelectedText() && !edit->isUndoAvailable()
+                                   && !edit->isRedoAvailable() && !edit->isModified() && !edit->hasFocus();
+    if (!asSetTextLeavesIt)
+        edit->setText(text);
 }

@@ -76,7 +76,12 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
                 // so that a save after the read does not set it back.
                 const QDateTime instrumentTime(QDate(clock->year, clock->month, clock->day),
                                                QTime(clock->hour, clock->minute, clock->second));
-                instrumentClockOffsetMs_ = QDateTime::currentDateTime().msecsTo(instrumentTime);
+                // As currentDateTime().msecsTo(instrumentTime), without taking
+                // the current time through the time zone and back: each local
+                // conversion reads the zone anew.
+                instrumentClockOffsetMs_ = instrumentTime.isValid()
+                                               ? instrumentTime.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()
+                                               : 0;
                 showClock(instrumentTime);
                 TimerDateTime->start();
             }

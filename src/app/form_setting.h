@@ -82,7 +82,7 @@ public:
     // the result holds only errorBox with the exception's message, and after
     // is still called with it.
     void runOperation(Operation op, AfterOperation after = {});
-    // Field updates (text: QLineEdit::setText, AddressEdit::setAddressText;
+    // Field updates (text: ShowLineText, AddressEdit::setAddressText;
     // int: QComboBox::setCurrentIndex; bool: QCheckBox::setChecked), then the
     // log lines in order, then the error box.
     void applyResult(const limer::pages::OpResult& result);

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QProperty>
 #include <QPushButton>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -244,6 +247,31 @@ TEST_F(ShellBusy, ArmingCoversTheWindowAndATickThatCompletesEndsIt)
     EXPECT_FALSE(form_->TimerLoadGIF->isActive());
     EXPECT_EQ(enabledDeviceControls(), 66);
     EXPECT_EQ(form_->loadGifTag(), 2);  // the tag is not reset
+}
+
+TEST_F(ShellBusy, TheTurningArcLeavesNoTraceOfItsEarlierFrames)
+{
+    startWindow(U"18000001");
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    tick();
+    form_->armDeferred(3);
+    BusySpinner* spinner = form_->busySpinner;
+    QCoreApplication::sendPostedEvents(form_.get(), QEvent::UpdateRequest);
+    // Frames come from the spinner's own timer, each repainting what it changes.
+    const int firstAngle = spinner->angle();
+    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spinner->angle() != firstAngle; }, 2000));
+    QCoreApplication::sendPostedEvents(form_.get(), QEvent::UpdateRequest);
+
+    // On the screen, the picture as the frames left it; grabbed, the one frame
+    // drawn whole at the current angle.
+    const QPoint at = spinner->mapTo(form_.get(), QPoint(0, 0));
+    const QImage onScreen =
+        form_->screen()->grabWindow(form_->winId(), at.x(), at.y(), spinner->width(), spinner->height()).toImage();
+    const QImage drawnWhole = spinner->grab().toImage();
+    ASSERT_EQ(onScreen.size(), drawnWhole.size());
+    EXPECT_TRUE(onScreen.convertToFormat(QImage::Format_RGB32) == drawnWhole.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(ShellBusy, CompletionForAnOlderSeriesLeavesTheCriticalLevelsOff)
