@@ -512,8 +512,48 @@ W* Control(const TFormSetting& form, Id field)
     return form.findChild<W*>(QString::fromLatin1(limer::pages::Name(field)));
 }
 
+// The text fields on the page of a button.
+std::vector<QLineEdit*> TextFieldsBeside(TFormSetting& form, QPushButton* button)
+{
+    using limer::pages::Widget;
+    std::vector<QLineEdit*> edits;
+    for (const limer::pages::Field* row : limer::pages::AllFields()) {
+        if (row->widget != Widget::LineEdit && row->widget != Widget::AddressEdit)
+            continue;
+        auto* edit = Control<QLineEdit>(form, row->id);
+        if (edit && PageOf(form, edit) == PageOf(form, button))
+            edits.push_back(edit);
+    }
+    return edits;
+}
+
+// A read fills fields with what the instrument holds. Every run reads the
+// same instrument, and the window does not set a text a field already shows
+// as it would leave it; so, untimed, the text fields of the read's page are
+// emptied before it, and those it did not fill get their text back after it:
+// every timed read shows its values, as one that brings news does.
+struct EmptiedFields {
+    std::vector<QLineEdit*> edits;
+    std::vector<QString> texts;
+    void empty()
+    {
+        texts.clear();
+        for (QLineEdit* edit : edits) {
+            texts.push_back(edit->text());
+            edit->setText(QString());
+        }
+    }
+    void refill()
+    {
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+            if (edits[i]->text().isEmpty())
+                edits[i]->setText(texts[i]);
+        }
+    }
+};
+
 // The window's operations, with their buttons found before any is timed.
-std::vector<Operation> Operations(const TFormSetting& form)
+std::vector<Operation> Operations(TFormSetting& form)
 {
     using F = TFormSetting;
     std::vector<Operation> ops;
@@ -521,27 +561,34 @@ std::vector<Operation> Operations(const TFormSetting& form)
         QPushButton* button = Control(form, field);
         ops.push_back({name, button, std::move(prepare), Click(button), {}});
     };
-    click("ButtonTempOffsetReadClick", Id::TempOffsetRead);
+    auto read = [&](const char* name, Id field) {
+        QPushButton* button = Control(form, field);
+        auto fields = std::make_shared<EmptiedFields>();
+        fields->edits = TextFieldsBeside(form, button);
+        ops.push_back({name, button, [fields](F&) { fields->empty(); }, Click(button),
+                       [fields](F&) { fields->refill(); }});
+    };
+    read("ButtonTempOffsetReadClick", Id::TempOffsetRead);
     click("ButtonTempOffsetWriteClick", Id::TempOffsetWrite);
-    click("ButtonTempSlopeReadClick", Id::TempSlopeRead);
+    read("ButtonTempSlopeReadClick", Id::TempSlopeRead);
     click("ButtonTempSlopeWriteClick", Id::TempSlopeWrite);
-    click("ButtonTempReadAllClick", Id::TempReadAll);
+    read("ButtonTempReadAllClick", Id::TempReadAll);
     click("ButtonTempWriteAllClick", Id::TempWriteAll);
-    click("ButtonHumiOffsetReadClick", Id::HumiOffsetRead);
+    read("ButtonHumiOffsetReadClick", Id::HumiOffsetRead);
     click("ButtonHumiOffsetWriteClick", Id::HumiOffsetWrite);
-    click("ButtonHumiSlopeReadClick", Id::HumiSlopeRead);
+    read("ButtonHumiSlopeReadClick", Id::HumiSlopeRead);
     click("ButtonHumiSlopeWriteClick", Id::HumiSlopeWrite);
-    click("ButtonHumiReadAllClick", Id::HumiReadAll);
+    read("ButtonHumiReadAllClick", Id::HumiReadAll);
     click("ButtonHumiWriteAllClick", Id::HumiWriteAll);
-    click("ButtonPressOffsetReadClick", Id::PressOffsetRead);
+    read("ButtonPressOffsetReadClick", Id::PressOffsetRead);
     click("ButtonPressOffsetWriteClick", Id::PressOffsetWrite);
-    click("ButtonPressSlopeReadClick", Id::PressSlopeRead);
+    read("ButtonPressSlopeReadClick", Id::PressSlopeRead);
     click("ButtonPressSlopeWriteClick", Id::PressSlopeWrite);
-    click("ButtonDeviceNumberReadClick", Id::DeviceNumberRead);
+    read("ButtonDeviceNumberReadClick", Id::DeviceNumberRead);
     click("ButtonDeviceNumberWriteClick", Id::DeviceNumberWrite,
           [](F& f) { Control<QLineEdit>(f, Id::DeviceNumber)->setText(QStringLiteral("1234")); });
     click("ButtonDeviceInitClick", Id::DeviceInit);
-    click("ButtonNumRecordClick", Id::NumRecord);
+    read("ButtonNumRecordClick", Id::NumRecord);
     click("ButtonLogWriteAllClick", Id::LogWriteAll);
     click("ButtonWiFiWriteAllClick", Id::WiFiWriteAll);
     // The deferred operations run in TimerLoadGIF's tick: armed by their
@@ -555,8 +602,19 @@ std::vector<Operation> Operations(const TFormSetting& form)
         QPushButton* button = Control(form, field);
         ops.push_back({name, button, Click(button), tick, std::move(then)});
     };
-    deferred("TimerLoadGIFTimer: ReadLogSettings", Id::LogReadAll);
-    deferred("TimerLoadGIFTimer: ReadWiFiSettings", Id::WiFiReadAll);
+    auto deferredRead = [&](const char* name, Id field) {
+        QPushButton* button = Control(form, field);
+        auto fields = std::make_shared<EmptiedFields>();
+        fields->edits = TextFieldsBeside(form, button);
+        ops.push_back({name, button,
+                       [fields, button](F&) {
+                           fields->empty();
+                           button->click();
+                       },
+                       tick, [fields](F&) { fields->refill(); }});
+    };
+    deferredRead("TimerLoadGIFTimer: ReadLogSettings", Id::LogReadAll);
+    deferredRead("TimerLoadGIFTimer: ReadWiFiSettings", Id::WiFiReadAll);
     deferred("TimerLoadGIFTimer: EraseLogMemory", Id::LogMemErase, completeErase);
     return ops;
 }
