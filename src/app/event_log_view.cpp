@@ -237,23 +237,27 @@ void EventLogView::keyPressEvent(QKeyEvent* event)
 
 void EventLogView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const int row = rowAt(event->position().toPoint());
-        if (row >= 0)
-            setCurrentRow(row);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
     }
-    QAbstractScrollArea::mousePressEvent(event);
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0)
+        setCurrentRow(row);
+    event->accept();  // the list's, not the window's behind it
 }
 
 void EventLogView::mouseMoveEvent(QMouseEvent* event)
 {
-    // Dragging with the button held carries the current row along.
-    if (event->buttons() & Qt::LeftButton) {
-        const int row = rowAt(event->position().toPoint());
-        if (row >= 0)
-            setCurrentRow(row);
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
     }
-    QAbstractScrollArea::mouseMoveEvent(event);
+    // Dragging with the button held carries the current row along.
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0)
+        setCurrentRow(row);
+    event->accept();
 }
 
 void EventLogView::resizeEvent(QResizeEvent* event)
