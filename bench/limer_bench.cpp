@@ -395,20 +395,26 @@ std::unique_ptr<Bench> StartWindow(bool withInstrument, bool manualTimers)
     return bench;
 }
 
-// Runs the event loop until the device worker has nothing left, waking only
-// for events, so that no sleep of ours lands in what is measured.
-bool RunUntilIdle(TFormSetting& form, int timeoutMs = 30000)
+// Runs the event loop until idle() holds, waking only for events, so that no
+// sleep of ours lands in what is measured; false after timeoutMs.
+bool RunUntil(const std::function<bool()>& idle, int timeoutMs = 30000)
 {
     QElapsedTimer limit;
     limit.start();
     QTimer watchdog;  // wakes the loop now and then, should a reply never come
     watchdog.start(100);
-    while (!form.waitForIdle(0)) {
+    while (!idle()) {
         if (limit.hasExpired(timeoutMs))
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Until the window's device worker has nothing left.
+bool RunUntilIdle(TFormSetting& form, int timeoutMs = 30000)
+{
+    return RunUntil([&form] { return form.waitForIdle(0); }, timeoutMs);
 }
 
 // Lets what was posted (paints among them) run.
@@ -561,10 +567,14 @@ std::vector<Operation> Operations(TFormSetting& form)
         QPushButton* button = Control(form, field);
         ops.push_back({name, button, std::move(prepare), Click(button), {}});
     };
-    auto read = [&](const char* name, Id field) {
-        QPushButton* button = Control(form, field);
+    auto emptied = [&](QPushButton* button) {
         auto fields = std::make_shared<EmptiedFields>();
         fields->edits = TextFieldsBeside(form, button);
+        return fields;
+    };
+    auto read = [&](const char* name, Id field) {
+        QPushButton* button = Control(form, field);
+        auto fields = emptied(button);
         ops.push_back({name, button, [fields](F&) { fields->empty(); }, Click(button),
                        [fields](F&) { fields->refill(); }});
     };
@@ -604,8 +614,7 @@ std::vector<Operation> Operations(TFormSetting& form)
     };
     auto deferredRead = [&](const char* name, Id field) {
         QPushButton* button = Control(form, field);
-        auto fields = std::make_shared<EmptiedFields>();
-        fields->edits = TextFieldsBeside(form, button);
+        auto fields = emptied(button);
         ops.push_back({name, button,
                        [fields, button](F&) {
                            fields->empty();
@@ -763,9 +772,8 @@ void BenchWorkerRoundTrip(int runs)
     bool found = false;
     worker.loadHidLibrary(std::chrono::milliseconds(5000));
     worker.findDevice([&](const limer::DiscoveryResult& result) { found = result.found; });
-    while (worker.pendingJobs() > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!found) {
+    const auto workerIdle = [&worker] { return worker.pendingJobs() == 0; };
+    if (!RunUntil(workerIdle) || !found) {
         Fail("the device worker did not find the simulated instrument");
         return;
     }
@@ -774,20 +782,16 @@ void BenchWorkerRoundTrip(int runs)
     constexpr int kPerRun = 20;
     for (int i = 0; i < runs * kPerRun; ++i) {
         Settle();  // the threads asleep, as before an operator's click
-        qint64 start = 0, end = 0;
         bool ok = false;
-        start = SteadyNs();
+        const qint64 start = SteadyNs();
         worker.execute([&ok](limer::DeviceLink& link, limer::Discovery&) -> DeviceWorker::UiContinuation {
             ok = link.readParam(limer::paramLogInterval).has_value();
             return [] {};
         });
-        QTimer watchdog;  // wakes the loop, should the reply never come
-        watchdog.start(100);
-        while (worker.pendingJobs() > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        end = SteadyNs();
-        if (!ok) {
-            Fail("an exchange through the device worker failed");
+        const bool back = RunUntil(workerIdle);
+        const qint64 end = SteadyNs();
+        if (!back || !ok) {
+            Fail("an exchange through the device worker failed or never came back");
             return;
         }
         const double bareMs = bare.run(1) * 1e3;
