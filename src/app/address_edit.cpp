@@ -45,6 +45,7 @@ AddressEdit::AddressEdit(QWidget* parent) : QLineEdit(parent)
         fixed.setPointSizeF(font().pointSizeF());
     else
         fixed.setPixelSize(font().pixelSize());
+    fixed.setStyleStrategy(QFont::PreferNoShaping);  // digits and dots look the same unshaped
     setFont(fixed);
     setMaxLength(kLength);
     setValidator(new AddressPatternValidator(this));

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -21,6 +22,18 @@ constexpr int kButtonHeight = 25;
 constexpr int kComboHeight = 22;
 constexpr int kCheckHeight = 20;
 
+// A field shows numbers, names and addresses: text that looks the same
+// unshaped. Shaping it costs most of showing a value read from the
+// instrument; scripts that need shaping to be legible still get it.
+template <class W>
+W* WithoutShaping(W* field)
+{
+    QFont plain;  // only the strategy is set: the rest still comes from the page
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    field->setFont(plain);
+    return field;
+}
+
 }  // namespace
 
 QWidget* MakeFieldWidget(const Field& row, QWidget* box)
@@ -29,7 +42,8 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* box)
     const auto& at = row.place;
     switch (row.widget) {
     case Widget::LineEdit: {
-        auto* edit = MakeNamedWidget<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+        auto* edit = WithoutShaping(
+            MakeNamedWidget<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight)));
         if (row.length.max > 0 && row.length.typingOnly)
             new TypingLengthLimit(edit, row.length.max);
         else if (row.length.max > 0)
@@ -56,12 +70,14 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* box)
         return check;
     }
     case Widget::TimePicker: {
-        auto* picker = MakeNamedWidget<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        auto* picker = WithoutShaping(
+            MakeNamedWidget<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         return picker;
     }
     case Widget::DatePicker: {
-        auto* picker = MakeNamedWidget<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        auto* picker = WithoutShaping(
+            MakeNamedWidget<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         picker->setCalendarPopup(true);
         return picker;

@@ -1,8 +1,10 @@
 // Details of the window the operator sees: the clock pickers at start, the
-// event log's four whole lines and where the window opens.
+// value fields' font, the event log's four whole lines and where the window
+// opens.
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QScreen>
@@ -42,6 +44,32 @@ TEST_F(WindowDetails, AStoppedClockFollowingIsNotOverriddenByTheShow)
     ASSERT_FALSE(form_->TimerDateTime->isActive());
     form_->show();
     EXPECT_EQ(date->date(), QDate(2031, 5, 17));
+}
+
+// The value fields skip text shaping (the cost of showing a value read) but
+// otherwise look as the page does: its family and size, and a later change of
+// the window's font reaches them. The address fields stay fixed-pitch.
+TEST_F(WindowDetails, ValueFieldsTakeTheWindowsFontWithoutShaping)
+{
+    startWindow();
+    const char* const followers[] = {"EditTempOffset", "EditDeviceName", "EditPassw", "TimePickerRTC", "DatePickerRTC"};
+    const QFont window = form_->font();
+    for (const char* name : followers) {
+        const QFont f = control(name)->font();
+        EXPECT_EQ(f.family(), window.family()) << name;
+        EXPECT_EQ(f.pixelSize(), window.pixelSize()) << name;
+        EXPECT_TRUE(f.styleStrategy() & QFont::PreferNoShaping) << name;
+    }
+    const QFont address = control("MaskEditIPAddr")->font();
+    EXPECT_TRUE(QFontInfo(address).fixedPitch());
+    EXPECT_EQ(address.pixelSize(), window.pixelSize());
+    EXPECT_TRUE(address.styleStrategy() & QFont::PreferNoShaping);
+
+    QFont bigger = form_->font();
+    bigger.setPixelSize(bigger.pixelSize() + 3);
+    form_->setFont(bigger);
+    for (const char* name : followers)
+        EXPECT_EQ(control(name)->font().pixelSize(), bigger.pixelSize()) << name;
 }
 
 // The rows of the list that lie wholly inside its viewport.
