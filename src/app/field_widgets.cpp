@@ -22,9 +22,9 @@ constexpr int kButtonHeight = 25;
 constexpr int kComboHeight = 22;
 constexpr int kCheckHeight = 20;
 
-// A field shows numbers, names and addresses: text that looks the same
-// unshaped. Shaping it costs most of showing a value read from the
-// instrument; scripts that need shaping to be legible still get it.
+// Numbers, dates and addresses look the same unshaped, and shaping them took
+// a third of what showing a value read from the instrument costs. Names keep
+// their shaping: some scripts (Arabic) are not legible without it.
 template <class W>
 W* WithoutShaping(W* field)
 {
@@ -42,8 +42,9 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* box)
     const auto& at = row.place;
     switch (row.widget) {
     case Widget::LineEdit: {
-        auto* edit = WithoutShaping(
-            MakeNamedWidget<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight)));
+        auto* edit = MakeNamedWidget<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+        if (row.filter != limer::pages::KeyFilter::None)  // a number
+            WithoutShaping(edit);
         if (row.length.max > 0 && row.length.typingOnly)
             new TypingLengthLimit(edit, row.length.max);
         else if (row.length.max > 0)

@@ -46,30 +46,39 @@ TEST_F(WindowDetails, AStoppedClockFollowingIsNotOverriddenByTheShow)
     EXPECT_EQ(date->date(), QDate(2031, 5, 17));
 }
 
-// The value fields skip text shaping (the cost of showing a value read) but
-// otherwise look as the page does: its family and size, and a later change of
-// the window's font reaches them. The address fields stay fixed-pitch.
-TEST_F(WindowDetails, ValueFieldsTakeTheWindowsFontWithoutShaping)
+// Numbers, dates and addresses skip text shaping (the cost of showing a value
+// read); names keep it, or Arabic letters would stand unjoined. Otherwise
+// every field looks as the page does: its family and size, and a later
+// change of the window's font reaches it. The address fields stay
+// fixed-pitch.
+TEST_F(WindowDetails, FieldsTakeTheWindowsFontAndOnlyNamesAreShaped)
 {
     startWindow();
-    const char* const followers[] = {"EditTempOffset", "EditDeviceName", "EditPassw", "TimePickerRTC", "DatePickerRTC"};
+    struct FieldCase {
+        const char* name;
+        bool unshaped;
+    };
+    const FieldCase fields[] = {
+        {"EditTempOffset", true}, {"EditDeviceNumber", true}, {"EditTLimitMin", true}, {"TimePickerRTC", true},
+        {"DatePickerRTC", true},  {"EditDeviceName", false},  {"EditNetName", false},  {"EditPort", false},
+    };
     const QFont window = form_->font();
-    for (const char* name : followers) {
-        const QFont f = control(name)->font();
-        EXPECT_EQ(f.family(), window.family()) << name;
-        EXPECT_EQ(f.pixelSize(), window.pixelSize()) << name;
-        EXPECT_TRUE(f.styleStrategy() & QFont::PreferNoShaping) << name;
+    for (const FieldCase& c : fields) {
+        const QFont f = control(c.name)->font();
+        EXPECT_EQ(f.family(), window.family()) << c.name;
+        EXPECT_EQ(f.pixelSize(), window.pixelSize()) << c.name;
+        EXPECT_EQ(bool(f.styleStrategy() & QFont::PreferNoShaping), c.unshaped) << c.name;
     }
     const QFont address = control("MaskEditIPAddr")->font();
     EXPECT_TRUE(QFontInfo(address).fixedPitch());
     EXPECT_EQ(address.pixelSize(), window.pixelSize());
     EXPECT_TRUE(address.styleStrategy() & QFont::PreferNoShaping);
 
-    QFont bigger = form_->font();
-    bigger.setPixelSize(bigger.pixelSize() + 3);
+    QFont bigger = window;
+    bigger.setPixelSize(window.pixelSize() + 3);
     form_->setFont(bigger);
-    for (const char* name : followers)
-        EXPECT_EQ(control(name)->font().pixelSize(), bigger.pixelSize()) << name;
+    for (const FieldCase& c : fields)
+        EXPECT_EQ(control(c.name)->font().pixelSize(), bigger.pixelSize()) << c.name;
 }
 
 // The rows of the list that lie wholly inside its viewport.
