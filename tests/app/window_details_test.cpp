@@ -1,6 +1,5 @@
 // Details of the window the operator sees: the clock pickers at start, the
-// value fields' font, the event log's four whole lines and where the window
-// opens.
+// fields' font, the event log's four whole lines and where the window opens.
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFont>
