@@ -383,8 +383,15 @@ std::string DescribeField(const Profile& profile, const std::string& sourceName,
     const KeyDef* def = FindField(objectName);
     const auto line = profile.lines.find(objectName);
     std::string out = At(sourceName, line != profile.lines.end() ? static_cast<std::size_t>(line->second) : 0);
-    if (def)
-        out += "[" + std::string(SectionName(def->section)) + "] " + def->key + ": ";
+    if (def) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+        // "literal" + std::string at -O2.
+        out += '[';
+        out += SectionName(def->section);
+        out += "] ";
+        out += def->key;
+        out += ": ";
+    }
     return out + what;
 }
 
