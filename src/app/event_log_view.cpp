@@ -260,6 +260,15 @@ void EventLogView::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
+void EventLogView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();  // the end of the list's click or drag
+}
+
 void EventLogView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);

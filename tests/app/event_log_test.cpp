@@ -1,7 +1,7 @@
 // The event log list: whatever its length, the newest logged line is the one
 // current and highlighted, and wholly in view; the operator's clicks, keys and
-// scrolling hold until the next line; the rows in view are painted; the copy
-// key copies the current line.
+// scrolling hold until the next line, and a click or drag stays with the
+// list; the rows in view are painted; the copy key copies the current line.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -126,6 +126,32 @@ TEST_F(EventLog, TheCopyKeyCopiesTheCurrentLine)
     ASSERT_EQ(list_->currentRow(), 2);
     QTest::keyClick(list_, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), list_->item(2)->text());
+}
+
+// A press, a drag and a release on the list are the list's: none of them
+// reaches the window behind it.
+TEST_F(EventLog, AClickOrDragOnTheListStaysWithIt)
+{
+    logMore(10);
+    struct MouseCounter : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const QEvent::Type t = event->type();
+            seen += t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;
+            return false;
+        }
+    } window;
+    form_->installEventFilter(&window);
+    const QPoint from = list_->rowRect(list_->count() - 2).center();
+    const QPoint to = list_->rowRect(list_->count() - 1).center();
+    QTest::mousePress(list_->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), list_->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list_->viewport(), &drag);
+    QTest::mouseRelease(list_->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(list_->currentRow(), list_->count() - 1);
+    EXPECT_EQ(window.seen, 0);
 }
 
 TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
