@@ -208,10 +208,11 @@ void EventLogView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // With no current row yet, Up and Down both make the first one current.
     const int row = current_ < 0 ? 0 : current_;
     switch (event->key()) {
     case Qt::Key_Up:
-        moveCurrent(current_ < 0 ? 0 : row - 1);
+        moveCurrent(row - 1);
         break;
     case Qt::Key_Down:
         moveCurrent(current_ < 0 ? 0 : row + 1);

@@ -128,6 +128,22 @@ TEST_F(EventLog, TheCopyKeyCopiesTheCurrentLine)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), list_->item(2)->text());
 }
 
+// Lines added as they are select nothing; the first key then takes the
+// first line, whichever way it points.
+TEST_F(EventLog, WithNoCurrentLineUpOrDownTakesTheFirst)
+{
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+        startWindow();
+        form_->show();
+        list_ = form_->eventLogList;
+        for (int i = 0; i < 3; ++i)
+            form_->addLogLineDirect(QStringLiteral("line %1").arg(i));
+        ASSERT_EQ(list_->currentRow(), -1);
+        QTest::keyClick(list_, key);
+        EXPECT_EQ(list_->currentRow(), 0) << QKeySequence(key).toString().toStdString();
+    }
+}
+
 // A press, a drag and a release on the list are the list's: none of them
 // reaches the window behind it.
 TEST_F(EventLog, AClickOrDragOnTheListStaysWithIt)
