@@ -1,7 +1,9 @@
 // The event log list: whatever its length, the newest logged line is the one
 // current and highlighted, and wholly in view; the operator's clicks, keys and
 // scrolling hold until the next line, and a click or drag stays with the
-// list; the rows in view are painted; the copy key copies the current line.
+// list; the rows in view are painted; the copy key copies the current line,
+// and screen readers read it.
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -168,6 +170,18 @@ TEST_F(EventLog, AClickOrDragOnTheListStaysWithIt)
     QTest::mouseRelease(list_->viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(list_->currentRow(), list_->count() - 1);
     EXPECT_EQ(window.seen, 0);
+}
+
+// Screen readers find a list whose value is the current line.
+TEST_F(EventLog, ScreenReadersReadTheCurrentLine)
+{
+    logMore(4);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list_);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Value), list_->item(3)->text());
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(1).center());
+    EXPECT_EQ(list->text(QAccessible::Value), list_->item(1)->text());
 }
 
 TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
