@@ -6,6 +6,7 @@ set -eu
 PACKAGES="
 build-essential
 cmake
+clang-format
 ninja-build
 pkg-config
 dpkg-dev
