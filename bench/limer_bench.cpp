@@ -44,10 +44,10 @@
 #include "app/device_worker.h"
 #include "app/event_log_view.h"
 #include "app/form_setting.h"
-#include "pages/fields.h"
 #include "device/link.h"
 #include "device/params.h"
 #include "device/sim_instrument.h"
+#include "pages/fields.h"
 
 #ifndef LIMER_PROGRAM_PATH
 #define LIMER_PROGRAM_PATH ""
@@ -93,8 +93,8 @@ public:
         if (recording_) {
             busy_ += end - start;
             if (qEnvironmentVariableIsSet("LIMER_BENCH_TRACE"))
-                std::fprintf(stderr, "  %8.3f ms: %.3f ms event %d to %s\n", double(start) / 1e6, double(end - start) / 1e6,
-                             int(event->type()), receiver->metaObject()->className());
+                std::fprintf(stderr, "  %8.3f ms: %.3f ms event %d to %s\n", double(start) / 1e6,
+                             double(end - start) / 1e6, int(event->type()), receiver->metaObject()->className());
             longest_ = std::max(longest_, end - start);
             // The device worker's result events: an operation's result
             // is applied in the last of them.
@@ -133,10 +133,7 @@ private:
     qint64 lastContinuationEnd_ = 0;
 };
 
-BenchApplication* App()
-{
-    return static_cast<BenchApplication*>(QCoreApplication::instance());
-}
+BenchApplication* App() { return static_cast<BenchApplication*>(QCoreApplication::instance()); }
 
 // ---- Statistics ----------------------------------------------------------
 
@@ -162,7 +159,7 @@ struct Row {
     std::string figure;
     std::string measured;
     std::string target;
-    double ratio = 0;        // the figure against its target's measure
+    double ratio = 0;  // the figure against its target's measure
     bool pass = true;
     bool informative = false;  // no target: shown, never fails
 };
@@ -232,8 +229,7 @@ void PrintTable()
         w1 = std::max(w1, r.measured.size());
         w2 = std::max(w2, r.target.size());
     }
-    std::printf("%-*s  %-*s  %-*s  %7s  %s\n", int(w0), "figure", int(w1), "measured", int(w2), "target", "ratio",
-                "");
+    std::printf("%-*s  %-*s  %-*s  %7s  %s\n", int(w0), "figure", int(w1), "measured", int(w2), "target", "ratio", "");
     std::printf("%s\n", std::string(w0 + w1 + w2 + 22, '-').c_str());
     for (const Row& r : rows) {
         const char* verdict = r.informative ? "" : (r.pass ? "ok" : "MISSED");
@@ -305,7 +301,6 @@ private:
         done(total, times);
     }
 
-
 private:
     std::shared_ptr<SimInstrument> instrument_;
     SimTransport transport_;
@@ -319,10 +314,7 @@ private:
 // came back noted (trace output only: where the window's share goes).
 std::atomic<qint64> firstWriteNs{0}, lastReadNs{0};
 
-qint64 SteadyNs()
-{
-    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-}
+qint64 SteadyNs() { return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count(); }
 
 class NotingTransport : public limer::HidTransport {
 public:
@@ -427,11 +419,11 @@ void Settle(int ms = 20)
 }
 
 struct Timed {
-    double wallMs = 0;     // handler start to the result applied
-    double waitedMs = 0;   // meanwhile, the window's and the device thread's waits for a core
-    double stallMs = 0;    // longest single event on the window's thread
-    double busyMs = 0;     // all the events on the window's thread, painting included
-    int exchanges = 0;     // reports the instrument received
+    double wallMs = 0;  // handler start to the result applied
+    double waitedMs = 0;  // meanwhile, the window's and the device thread's waits for a core
+    double stallMs = 0;  // longest single event on the window's thread
+    double busyMs = 0;  // all the events on the window's thread, painting included
+    int exchanges = 0;  // reports the instrument received
 };
 
 // Runs action from the window's event loop, as a click would, and waits for
@@ -575,8 +567,8 @@ std::vector<Operation> Operations(TFormSetting& form)
     auto read = [&](const char* name, Id field) {
         QPushButton* button = Control(form, field);
         auto fields = emptied(button);
-        ops.push_back({name, button, [fields](F&) { fields->empty(); }, Click(button),
-                       [fields](F&) { fields->refill(); }});
+        ops.push_back(
+            {name, button, [fields](F&) { fields->empty(); }, Click(button), [fields](F&) { fields->refill(); }});
     };
     read("ButtonTempOffsetReadClick", Id::TempOffsetRead);
     click("ButtonTempOffsetWriteClick", Id::TempOffsetWrite);
@@ -739,8 +731,7 @@ void BenchOperations(int runs)
         const Summary wall = Summarise(s.wall);
         const Summary bareMs = Summarise(s.bare);
         rows.push_back({Format("%s (%d exch.), window / bare", ops[i].name.c_str(), s.exchanges),
-                        Format("%.2f / %.2f ms, ratio %.3f-%.3f%s", wall.median, bareMs.median, ratio.min,
-                               ratio.max,
+                        Format("%.2f / %.2f ms, ratio %.3f-%.3f%s", wall.median, bareMs.median, ratio.min, ratio.max,
                                s.disturbedKept ? Format(", %d disturbed", s.disturbedKept).c_str() : ""),
                         Format("<= %.2f x bare", target), ratio.median, ratio.median <= target});
         const Summary stall = Summarise(s.stall);
@@ -751,8 +742,7 @@ void BenchOperations(int runs)
     }
     const Summary tick = Summarise(tickStalls);
     rows.push_back({"Timer1Timer (discovery tick), longest stall", Range(tick, " ms", 2),
-                    Format("<= %.0f ms", kStallTargetMs), tick.median / kStallTargetMs,
-                    tick.median <= kStallTargetMs});
+                    Format("<= %.0f ms", kStallTargetMs), tick.median / kStallTargetMs, tick.median <= kStallTargetMs});
 }
 
 // ---- The device worker alone --------------------------------------------------
@@ -842,7 +832,8 @@ void BenchEventLog(int rounds)
         Settle(50);
         for (int k = 0; k < 3; ++k) {
             while (list->count() < sizes[k])
-                form.addLogLineDirect(QStringLiteral("12:00:00 -> Чтение калибровочных коэффициентов успешно выполнено"));
+                form.addLogLineDirect(
+                    QStringLiteral("12:00:00 -> Чтение калибровочных коэффициентов успешно выполнено"));
             Settle(50);
             std::vector<double> lines;
             for (int n = 0; n < kLines; ++n) {
@@ -871,10 +862,10 @@ void BenchEventLog(int rounds)
         for (std::size_t r = 0; r < cost[k].size(); ++r)
             ratios.push_back(cost[k][r] / cost[0][r]);
         const Summary ratio = Summarise(ratios);
-        rows.push_back({Format("event-log line at %d lines, against 0 lines", sizes[k]),
-                        Format("%s, ratio %.2f-%.2f", Range(Summarise(cost[k]), " ms", 3).c_str(), ratio.min,
-                               ratio.max),
-                        Format("<= %.1f x at 0 lines", kLogLineTarget), ratio.median, ratio.median <= kLogLineTarget});
+        rows.push_back(
+            {Format("event-log line at %d lines, against 0 lines", sizes[k]),
+             Format("%s, ratio %.2f-%.2f", Range(Summarise(cost[k]), " ms", 3).c_str(), ratio.min, ratio.max),
+             Format("<= %.1f x at 0 lines", kLogLineTarget), ratio.median, ratio.median <= kLogLineTarget});
     }
 }
 
@@ -1017,8 +1008,9 @@ void BenchIdle(const QString& program, int seconds)
                     Format("<= %.1f %%", kIdleCpuTargetPercent), cpu / kIdleCpuTargetPercent,
                     cpu <= kIdleCpuTargetPercent});
     rows.push_back({"idle program: wake-ups (voluntary switches, all threads)",
-                    Format("%.1f /s (+%.1f /s preempted)", wakeups, preempted), Format("<= %.0f /s", kIdleWakeupsTarget),
-                    wakeups / kIdleWakeupsTarget, wakeups <= kIdleWakeupsTarget});
+                    Format("%.1f /s (+%.1f /s preempted)", wakeups, preempted),
+                    Format("<= %.0f /s", kIdleWakeupsTarget), wakeups / kIdleWakeupsTarget,
+                    wakeups <= kIdleWakeupsTarget});
 }
 
 void Usage()

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 namespace {
-constexpr int kStepDegrees = 9;   // one turn in 40 frames, 1.6 s
-constexpr int kArcSpan = 100;     // degrees
+constexpr int kStepDegrees = 9;  // one turn in 40 frames, 1.6 s
+constexpr int kArcSpan = 100;  // degrees
 constexpr int kRadius = 34;
 constexpr qreal kPenWidth = 3.0;
 
@@ -30,10 +30,7 @@ BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent), frameTimer_(new QTi
     });
 }
 
-bool BusySpinner::animating() const
-{
-    return frameTimer_->isActive();
-}
+bool BusySpinner::animating() const { return frameTimer_->isActive(); }
 
 void BusySpinner::paintEvent(QPaintEvent*)
 {
@@ -49,15 +46,9 @@ void BusySpinner::paintEvent(QPaintEvent*)
     p.drawArc(circle, -angle_ * 16, kArcSpan * 16);
 }
 
-void BusySpinner::showEvent(QShowEvent*)
-{
-    frameTimer_->start();
-}
+void BusySpinner::showEvent(QShowEvent*) { frameTimer_->start(); }
 
-void BusySpinner::hideEvent(QHideEvent*)
-{
-    frameTimer_->stop();
-}
+void BusySpinner::hideEvent(QHideEvent*) { frameTimer_->stop(); }
 
 QPoint SpinnerPosition(QSize outer, QSize picture)
 {

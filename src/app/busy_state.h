@@ -18,10 +18,10 @@ public:
 
     struct Tick {
         enum class Kind {
-            Nothing,       // no deferred operation armed
+            Nothing,  // no deferred operation armed
             RunOperation,  // run the read of tag; the timer waits for it
-            RunErase,      // send the erase; the ticks keep their schedule
-            Complete,      // the erase's busy state ends
+            RunErase,  // send the erase; the ticks keep their schedule
+            Complete,  // the erase's busy state ends
         };
         Kind kind = Kind::Nothing;
         int tag = 0;
@@ -48,6 +48,6 @@ private:
     int eraseTicks_ = 0;
     bool busy_ = false;
     std::uint64_t generation_ = 0;
-    std::uint64_t run_ = 0;       // the last run issued
-    std::uint64_t awaited_ = 0;   // the run whose completion still counts (0: none)
+    std::uint64_t run_ = 0;  // the last run issued
+    std::uint64_t awaited_ = 0;  // the run whose completion still counts (0: none)
 };

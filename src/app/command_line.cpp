@@ -5,14 +5,11 @@
 
 namespace {
 
-const QString kSimulateHelp =
-    QStringLiteral("Work with a simulated instrument instead of USB; --simulate=SERIAL sets its USB serial number "
-                   "(default %1, series 24).");
+const QString kSimulateHelp = QStringLiteral(
+    "Work with a simulated instrument instead of USB; --simulate=SERIAL sets its USB serial number "
+    "(default %1, series 24).");
 
-bool IsHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool IsHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 QString CannotOpen(const char* what, const QString& path)
 {
@@ -50,7 +47,8 @@ void AddCommandLineOptions(QCommandLineParser& parser)
     parser.setApplicationDescription(QStringLiteral("Configurator of ЛИМЕР USB data loggers."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("simulate"), kSimulateHelp.arg(QString::fromLatin1(limer::kDefaultSimulatedSerial))});
+    parser.addOption(
+        {QStringLiteral("simulate"), kSimulateHelp.arg(QString::fromLatin1(limer::kDefaultSimulatedSerial))});
     parser.addOption({QStringLiteral("report-trace"),
                       QStringLiteral("Append every report sent and received to FILE as hex lines (the network "
                                      "password masked)."),

@@ -38,7 +38,7 @@ void AskForShortSlices()
         std::uint64_t deadline;
         std::uint64_t period;
     };
-    constexpr std::uint64_t kKeepPolicy = 0x08;        // SCHED_FLAG_KEEP_POLICY
+    constexpr std::uint64_t kKeepPolicy = 0x08;  // SCHED_FLAG_KEEP_POLICY
     constexpr std::uint64_t kShortestSliceNs = 100000;  // the least the kernel takes
     SchedAttr attr{};
     attr.size = sizeof attr;

@@ -65,16 +65,16 @@ protected:
 
 private:
     struct Device;
-    void run();             // the device thread
+    void run();  // the device thread
     void deliverResults();  // the window's thread
     void reportError(const QString& message);
 
     std::unique_ptr<Device> device_;
     std::mutex mutex_;
     std::condition_variable jobsWaiting_;
-    std::deque<DeviceJob> jobs_;            // under mutex_
-    std::deque<UiContinuation> results_;    // under mutex_, one per job run
-    bool stopping_ = false;                 // under mutex_
+    std::deque<DeviceJob> jobs_;  // under mutex_
+    std::deque<UiContinuation> results_;  // under mutex_, one per job run
+    bool stopping_ = false;  // under mutex_
     std::thread thread_;
     std::function<void(const QString&)> errorHandler_;
     int pending_ = 0;  // window's thread only

@@ -46,9 +46,8 @@ QString EventLog::timeText()
     // library stat the zone file on every call) or the locale: together a
     // quarter of a line's cost. A local second begins with a second of the
     // system clock, zone offsets being whole seconds.
-    const auto second = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto second =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (second == stampSecond_)
         return stampText_;
     const QLocale locale = QLocale::system();
@@ -86,4 +85,3 @@ QString TimeFormatWithoutZone(const QString& format)
     }
     return out.trimmed();
 }
-

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <algorithm>
@@ -51,10 +51,7 @@ EventLogView::EventLogView(QWidget* parent) : QAbstractScrollArea(parent)
     updateScrollRange();
 }
 
-int EventLogView::count() const
-{
-    return static_cast<int>(lines_.size());
-}
+int EventLogView::count() const { return static_cast<int>(lines_.size()); }
 
 const EventLogItem* EventLogView::item(int row) const
 {
@@ -71,10 +68,7 @@ void EventLogView::addItem(const QString& line)
     updateRow(count() - 1);
 }
 
-int EventLogView::currentRow() const
-{
-    return current_;
-}
+int EventLogView::currentRow() const { return current_; }
 
 void EventLogView::setCurrentRow(int row)
 {
@@ -131,15 +125,9 @@ int EventLogView::rowAt(const QPoint& point) const
     return row < count() ? row : -1;
 }
 
-void EventLogView::scrollToBottom()
-{
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-}
+void EventLogView::scrollToBottom() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
 
-int EventLogView::rowsPerPage() const
-{
-    return std::max(1, viewport()->height() / rowHeight());
-}
+int EventLogView::rowsPerPage() const { return std::max(1, viewport()->height() / rowHeight()); }
 
 void EventLogView::updateRow(int row)
 {

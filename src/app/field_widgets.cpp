@@ -71,14 +71,14 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* box)
         return check;
     }
     case Widget::TimePicker: {
-        auto* picker = WithoutShaping(
-            MakeNamedWidget<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
+        auto* picker =
+            WithoutShaping(MakeNamedWidget<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         return picker;
     }
     case Widget::DatePicker: {
-        auto* picker = WithoutShaping(
-            MakeNamedWidget<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
+        auto* picker =
+            WithoutShaping(MakeNamedWidget<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         picker->setCalendarPopup(true);
         return picker;
@@ -124,8 +124,8 @@ bool ShowFieldValue(QWidget* widget, const limer::pages::FieldValue& value)
 void ShowLineText(QLineEdit* edit, const QString& text)
 {
     const bool asSetTextLeavesIt = edit->text() == text && edit->cursorPosition() == text.size()
-                                   && !edit->hasSelectedText() && !edit->isUndoAvailable()
-                                   && !edit->isRedoAvailable() && !edit->isModified() && !edit->hasFocus();
+                                   && !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable()
+                                   && !edit->isModified() && !edit->hasFocus();
     if (!asSetTextLeavesIt)
         edit->setText(text);
 }

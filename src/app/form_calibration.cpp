@@ -20,9 +20,8 @@ void TFormSetting::calibrationSingleWrite(SingleOpId op)
 {
     const char32_t sep = decimalSeparator();
     std::string text = fieldText(op);
-    runOperation([op, sep, text = std::move(text)](DeviceLink& link) {
-        return CalibrationSingleWrite(op, text, link, sep);
-    });
+    runOperation(
+        [op, sep, text = std::move(text)](DeviceLink& link) { return CalibrationSingleWrite(op, text, link, sep); });
 }
 
 void TFormSetting::calibrationReadAll(CoeffPage page)

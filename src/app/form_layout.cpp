@@ -29,11 +29,11 @@ constexpr int kLabelHeight = 17;
 // What the pages hold besides their fields and the fields' own labels.
 struct Decoration {
     enum Kind {
-        Label,          // top at y
-        RowLabel,       // lined up with an edit box whose top is y
-        CentredLabel,   // a column heading
-        GroupBox,       // its caption is its title; height h
-        Rule,           // a horizontal line
+        Label,  // top at y
+        RowLabel,  // lined up with an edit box whose top is y
+        CentredLabel,  // a column heading
+        GroupBox,  // its caption is its title; height h
+        Rule,  // a horizontal line
     };
     Kind kind;
     Page page;
@@ -70,9 +70,12 @@ struct Sheet {
     const char* caption;
 };
 const Sheet kSheets[] = {
-    {Page::Logger, "TabSheet1", "Регистратор данных"}, {Page::WiFi, "TabSheet2", "Wi-Fi"},
-    {Page::General, "TabSheet3", "Обшие"},             {Page::Temperature, "TabSheet4", "Температура"},
-    {Page::Humidity, "TabSheet5", "Влажность"},        {Page::Pressure, "TabSheet6", "Давление"},
+    {Page::Logger, "TabSheet1", "Регистратор данных"},
+    {Page::WiFi, "TabSheet2", "Wi-Fi"},
+    {Page::General, "TabSheet3", "Обшие"},
+    {Page::Temperature, "TabSheet4", "Температура"},
+    {Page::Humidity, "TabSheet5", "Влажность"},
+    {Page::Pressure, "TabSheet6", "Давление"},
 };
 
 QWidget* BuildDecoration(const Decoration& d, QWidget* box)

@@ -16,15 +16,9 @@
 namespace pages = limer::pages;
 using limer::pages::FieldId;
 
-void TFormSetting::FillLogDefaults()
-{
-    applyResult(pages::FillLogDefaults(factoryDefaults(), decimalSeparator()));
-}
+void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults(), decimalSeparator())); }
 
-void TFormSetting::ButtonLogDefaultClick()
-{
-    FillLogDefaults();
-}
+void TFormSetting::ButtonLogDefaultClick() { FillLogDefaults(); }
 
 void TFormSetting::ButtonLogWriteAllClick()
 {
@@ -79,9 +73,9 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
                 // As currentDateTime().msecsTo(instrumentTime), without taking
                 // the current time through the time zone and back: each local
                 // conversion reads the zone anew.
-                instrumentClockOffsetMs_ = instrumentTime.isValid()
-                                               ? instrumentTime.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()
-                                               : 0;
+                instrumentClockOffsetMs_ =
+                    instrumentTime.isValid() ? instrumentTime.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()
+                                             : 0;
                 showClock(instrumentTime);
                 TimerDateTime->start();
             }
@@ -113,22 +107,10 @@ void TFormSetting::showClock(const QDateTime& shown)
     date->setDate(shown.date());
 }
 
-void TFormSetting::TimePickerRTCClick()
-{
-    TimerDateTime->stop();
-}
+void TFormSetting::TimePickerRTCClick() { TimerDateTime->stop(); }
 
-void TFormSetting::TimePickerRTCChange()
-{
-    TimerDateTime->stop();
-}
+void TFormSetting::TimePickerRTCChange() { TimerDateTime->stop(); }
 
-void TFormSetting::DatePickerRTCClick()
-{
-    TimerDateTime->stop();
-}
+void TFormSetting::DatePickerRTCClick() { TimerDateTime->stop(); }
 
-void TFormSetting::DatePickerRTCChange()
-{
-    TimerDateTime->stop();
-}
+void TFormSetting::DatePickerRTCChange() { TimerDateTime->stop(); }

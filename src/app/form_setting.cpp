@@ -25,10 +25,10 @@
 #include "app/event_log_view.h"
 #include "app/field_widgets.h"
 #include "app/numeric_key_filter.h"
-#include "device/report_trace.h"
 #include "app/service_hot_key.h"
 #include "app/supervision.h"
 #include "device/discovery.h"
+#include "device/report_trace.h"
 #include "device/series.h"
 
 namespace {
@@ -74,7 +74,8 @@ TFormSetting::TFormSetting(FormOptions options, QWidget* parent)
         trace_ = std::make_shared<limer::ReportTraceWriter>(QFile::encodeName(options.reportTracePath).toStdString());
         if (!trace_->isOpen())
             qWarning("cannot open the report trace file %s", qUtf8Printable(options.reportTracePath));
-        worker_->setTraceSink([trace = trace_](limer::TraceDirection d, const limer::Report& r) { trace->record(d, r); });
+        worker_->setTraceSink(
+            [trace = trace_](limer::TraceDirection d, const limer::Report& r) { trace->record(d, r); });
     }
     TimerDateTime->start();
 
@@ -165,9 +166,8 @@ void TFormSetting::connectHandlers()
     for (const auto& [id, handler] : buttons) {
         auto* button = field<QPushButton>(id);
         button->installEventFilter(enter);
-        connect(button, &QPushButton::clicked, this, [this, handler = handler] {
-            guarded([this, handler] { (this->*handler)(); });
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler = handler] { guarded([this, handler] { (this->*handler)(); }); });
     }
 
     auto* time = field<QTimeEdit>(FieldId::ClockTime);
@@ -221,22 +221,16 @@ char32_t TFormSetting::decimalSeparator() const
 
 // ---- Event log ----------------------------------------------------------
 
-void TFormSetting::LogMessage(const QString& message)
-{
-    eventLog_->log(message);
-}
+void TFormSetting::LogMessage(const QString& message) { eventLog_->log(message); }
 
-void TFormSetting::addLogLineDirect(const QString& line)
-{
-    eventLog_->addDirect(line);
-}
+void TFormSetting::addLogLineDirect(const QString& line) { eventLog_->addDirect(line); }
 
 // ---- Operations ---------------------------------------------------------
 
 void TFormSetting::runOperation(Operation op, AfterOperation after)
 {
-    worker_->execute([this, op = std::move(op), after = std::move(after)](limer::DeviceLink& link,
-                                                                          limer::Discovery&) -> DeviceWorker::UiContinuation {
+    worker_->execute([this, op = std::move(op), after = std::move(after)](
+                         limer::DeviceLink& link, limer::Discovery&) -> DeviceWorker::UiContinuation {
         limer::pages::OpResult result;
         link.beginOperation();
         try {
@@ -273,10 +267,7 @@ void TFormSetting::applyResult(const limer::pages::OpResult& result)
         reportError(QString::fromStdString(*result.errorBox));
 }
 
-std::string TFormSetting::fieldText(FieldId id) const
-{
-    return field<QLineEdit>(id)->text().toStdString();
-}
+std::string TFormSetting::fieldText(FieldId id) const { return field<QLineEdit>(id)->text().toStdString(); }
 
 void TFormSetting::reportError(const QString& message)
 {
@@ -303,10 +294,7 @@ void TFormSetting::guarded(const std::function<void()>& handler)
     }
 }
 
-bool TFormSetting::waitForIdle(int timeoutMs)
-{
-    return worker_->waitForIdle(timeoutMs);
-}
+bool TFormSetting::waitForIdle(int timeoutMs) { return worker_->waitForIdle(timeoutMs); }
 
 // ---- Connection supervision -----------------------------------------------
 
@@ -408,10 +396,7 @@ void TFormSetting::completeDeferred()
     busyState_.complete();
 }
 
-void TFormSetting::placeSpinner()
-{
-    busySpinner->move(SpinnerPosition(frameGeometry().size(), busySpinner->size()));
-}
+void TFormSetting::placeSpinner() { busySpinner->move(SpinnerPosition(frameGeometry().size(), busySpinner->size())); }
 
 // ---- Service pages --------------------------------------------------------
 

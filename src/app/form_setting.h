@@ -52,7 +52,7 @@ struct FormOptions {
     std::unique_ptr<limer::HidTransport> transport;
     // nullopt: read from the user's settings.
     std::optional<LoadedSettings> settings;
-    QString eventLogPath;     // --event-log: every line also appended here
+    QString eventLogPath;  // --event-log: every line also appended here
     QString reportTracePath;  // --report-trace: every report as a hex line
     // Tests: the timers start and stop as usual but their ticks do not call
     // the handlers; the test calls Timer1Timer() / TimerLoadGIFTimer().
@@ -258,7 +258,6 @@ private:
     bool centred_ = false;
     bool manualTimers_ = false;
 };
-
 
 // Where a window of outer size `outer` opens on a screen's available area:
 // centred, but with its top-left corner (and so its title bar) on the area

@@ -14,15 +14,9 @@ void TFormSetting::FillWiFiDefaults()
     applyResult(pages::FillWiFiDefaults(settings().defaultNetPassword.toStdString()));
 }
 
-void TFormSetting::ButtonWiFiDefaultClick()
-{
-    FillWiFiDefaults();
-}
+void TFormSetting::ButtonWiFiDefaultClick() { FillWiFiDefaults(); }
 
-void TFormSetting::ButtonWiFiReadAllClick()
-{
-    armDeferred(1);
-}
+void TFormSetting::ButtonWiFiReadAllClick() { armDeferred(1); }
 
 void TFormSetting::ButtonWiFiWriteAllClick()
 {

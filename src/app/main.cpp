@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <memory>
 

@@ -27,18 +27,21 @@ char32_t Judge(limer::pages::KeyFilter filter, char32_t key, const std::string& 
 {
     using limer::pages::KeyFilter;
     switch (filter) {
-    case KeyFilter::None: return key;
-    case KeyFilter::SignedFloat: return limer::pages::SignedFloatKeyPress(key, before, separator);
-    case KeyFilter::UnsignedFloat: return limer::pages::UnsignedFloatKeyPress(key, before, separator);
-    case KeyFilter::Digit: return limer::pages::DigitKeyPress(key);
+    case KeyFilter::None:
+        return key;
+    case KeyFilter::SignedFloat:
+        return limer::pages::SignedFloatKeyPress(key, before, separator);
+    case KeyFilter::UnsignedFloat:
+        return limer::pages::UnsignedFloatKeyPress(key, before, separator);
+    case KeyFilter::Digit:
+        return limer::pages::DigitKeyPress(key);
     }
     return 0;
 }
 
 }  // namespace
 
-NumericKeyFilter::NumericKeyFilter(QLineEdit* edit, limer::pages::KeyFilter filter,
-                                   std::function<char32_t()> separator)
+NumericKeyFilter::NumericKeyFilter(QLineEdit* edit, limer::pages::KeyFilter filter, std::function<char32_t()> separator)
     : QObject(edit), edit_(edit), filter_(filter), separator_(std::move(separator))
 {
     edit->installEventFilter(this);
@@ -82,8 +85,7 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         auto* button = qobject_cast<QPushButton*>(watched);
-        if (button && enter && !key->isAutoRepeat()
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (button && enter && !key->isAutoRepeat() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             button->click();
             return true;
         }

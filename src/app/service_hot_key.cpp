@@ -30,12 +30,11 @@ constexpr std::uint16_t kLockCombos[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, X
 
 }  // namespace
 
-ServiceHotKey::ServiceHotKey(QChar letter, QWidget* window) : QObject(window), letter_(letter.toUpper()), window_(window) {}
+ServiceHotKey::ServiceHotKey(QChar letter, QWidget* window)
+    : QObject(window), letter_(letter.toUpper()), window_(window)
+{}
 
-ServiceHotKey::~ServiceHotKey()
-{
-    unregisterKey();
-}
+ServiceHotKey::~ServiceHotKey() { unregisterKey(); }
 
 bool ServiceHotKey::registerKey()
 {
@@ -60,7 +59,8 @@ bool ServiceHotKey::registerKey()
 
 void ServiceHotKey::addWindowShortcut()
 {
-    shortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_A + (letter_.unicode() - u'A'))), window_);
+    shortcut_ =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_A + (letter_.unicode() - u'A'))), window_);
     shortcut_->setContext(Qt::ApplicationShortcut);
     connect(shortcut_, &QShortcut::activated, this, &ServiceHotKey::activated);
     if (mode_ == Mode::None)
@@ -117,8 +117,8 @@ bool ServiceHotKey::registerX11()
     bool all = true;
     for (const std::uint8_t code : keycodes_) {
         for (const std::uint16_t lock : kLockCombos) {
-            const xcb_void_cookie_t cookie = xcb_grab_key_checked(
-                connection_, 1, root_, kHotKeyModifiers | lock, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection_, 1, root_, kHotKeyModifiers | lock, code,
+                                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
                 free(error);
                 all = false;
@@ -167,7 +167,8 @@ bool ServiceHotKey::nativeEventFilter(const QByteArray& eventType, void* message
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
             return false;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        const std::uint16_t state = key->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+        const std::uint16_t state =
+            key->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
         if (state != kHotKeyModifiers)
             return false;
         for (const std::uint8_t code : keycodes_) {

@@ -16,8 +16,7 @@ SingleInstance::SingleInstance(const QString& dir, QObject* parent)
     : QObject(parent),
       lockPath_(QDir(dir).filePath(QStringLiteral("limer-config.lock"))),
       socketPath_(QDir(dir).filePath(QStringLiteral("limer-config.socket")))
-{
-}
+{}
 
 SingleInstance::~SingleInstance() = default;
 

@@ -16,8 +16,8 @@ std::string Utf8(const std::wstring& text)
 {
     if (text.empty())
         return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                        nullptr);
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -109,9 +109,6 @@ LinkSettings ReadLinkSettings(const std::wstring& userKey)
     return out;
 }
 
-LinkSettings ReadLinkSettings()
-{
-    return ReadLinkSettings(L"Software\\LIMER\\limer-config");
-}
+LinkSettings ReadLinkSettings() { return ReadLinkSettings(L"Software\\LIMER\\limer-config"); }
 
 }  // namespace limer::cli

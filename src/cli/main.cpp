@@ -1,5 +1,6 @@
 // limerctl: configures ЛИМЕР data loggers from the command line and from
 // profiles, one instrument or many in a row, with the window's page logic.
+#include <toml++/toml.h>
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "cli/link_settings.h"
 #include "cli/operations.h"
@@ -102,8 +102,8 @@ struct Selection {
 };
 
 // Opens the one instrument the command works on; logs why not otherwise.
-int OpenInstrument(limer::HidTransport& transport, limer::DeviceLink& link, const Selection& selection,
-                   Output& out, limer::InstrumentEntry* opened)
+int OpenInstrument(limer::HidTransport& transport, limer::DeviceLink& link, const Selection& selection, Output& out,
+                   limer::InstrumentEntry* opened)
 {
     const auto list = limer::ListInstruments(transport);
     if (!list) {
@@ -151,8 +151,10 @@ int ListCommand(limer::HidTransport& transport, Output& out)
         const bool opens = transport.open(e.path, &failure) != nullptr;
         anyOpen = anyOpen || opens;
         const std::string serial = cli::SerialText(e.serialNumber);
-        nlohmann::json row = {{"path", e.path},     {"product", ProductText(e.productId)},
-                              {"serial", serial},   {"series", e.series},
+        nlohmann::json row = {{"path", e.path},
+                              {"product", ProductText(e.productId)},
+                              {"serial", serial},
+                              {"series", e.series},
                               {"access", opens}};
         if (!opens)
             row["error"] = limer::OpenFailureReason(failure);
@@ -183,9 +185,10 @@ int main(int argc, char* argv[])
     std::vector<std::string> args = cli::CommandLineArguments(argc, argv);
     const SimulateOption simulate = TakeSimulate(args);
 
-    CLI::App app{"Configures ЛИМЕР USB data loggers: reads and applies profiles, sets the clock, erases the log "
-                 "memory, provisions instruments one after another.",
-                 "limerctl"};
+    CLI::App app{
+        "Configures ЛИМЕР USB data loggers: reads and applies profiles, sets the clock, erases the log "
+        "memory, provisions instruments one after another.",
+        "limerctl"};
     app.set_version_flag("--version", LIMER_VERSION);
     app.require_subcommand(1);
     app.fallthrough();
@@ -242,7 +245,8 @@ int main(int argc, char* argv[])
     bool eraseYes = false;
     erase->add_flag("--yes", eraseYes, "Yes, erase every record in the instrument");
 
-    auto* initialise = app.add_subcommand("initialise", "Initialise the instrument with the factory defaults (needs --yes)");
+    auto* initialise =
+        app.add_subcommand("initialise", "Initialise the instrument with the factory defaults (needs --yes)");
     bool initialiseYes = false;
     initialise->add_flag("--yes", initialiseYes, "Yes, overwrite the instrument number and calibration");
 
@@ -414,8 +418,8 @@ int main(int argc, char* argv[])
         if (reading) {
             char when[32];
             const auto& c = reading->instrument;
-            std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour,
-                          c.minute, c.second);
+            std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                          c.second);
             out.doc()["clock"] = when;
             out.doc()["offset_seconds"] = reading->offsetSeconds;
             if (!json)

@@ -103,9 +103,12 @@ constexpr pages::SingleOpId kPressureOps[] = {pages::SingleOpId::PressOffset, pa
 int ExitStatusOf(pages::Outcome outcome)
 {
     switch (outcome) {
-    case pages::Outcome::Done: return kExitDone;
-    case pages::Outcome::Refused: return kExitBadInput;
-    case pages::Outcome::Failed: return kExitFailed;
+    case pages::Outcome::Done:
+        return kExitDone;
+    case pages::Outcome::Refused:
+        return kExitBadInput;
+    case pages::Outcome::Failed:
+        return kExitFailed;
     }
     return kExitFailed;
 }
@@ -188,7 +191,8 @@ int CheckProfile(const Profile& profile, const std::string& sourceName, std::opt
     }
     if (auto it = s.find(Section::Calibration); it != s.end()) {
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi}) {
-            const auto checked = pages::CalibrationCheckAll(page, PageTexts(it->second, pages::PageOf(page)), kSeparator);
+            const auto checked =
+                pages::CalibrationCheckAll(page, PageTexts(it->second, pages::PageOf(page)), kSeparator);
             if (auto* r = std::get_if<pages::Refusal>(&checked))
                 return refused(*r);
         }
@@ -227,8 +231,8 @@ int ApplyProfile(DeviceLink& link, std::uint16_t series, const Profile& profile,
             return status;
     if (auto it = s.find(Section::Calibration); it != s.end()) {
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi})
-            if (const int status = run(pages::CalibrationWriteAll(page, PageTexts(it->second, pages::PageOf(page)),
-                                                                  link, kSeparator)))
+            if (const int status =
+                    run(pages::CalibrationWriteAll(page, PageTexts(it->second, pages::PageOf(page)), link, kSeparator)))
                 return status;
         for (pages::SingleOpId op : kPressureOps)
             if (const int status = run(pages::CalibrationSingleWrite(
@@ -236,7 +240,8 @@ int ApplyProfile(DeviceLink& link, std::uint16_t series, const Profile& profile,
                 return status;
     }
     if (auto it = s.find(Section::Instrument); it != s.end())
-        if (const int status = run(pages::GeneralWriteNumber(Text(it->second, pages::Name(pages::FieldId::DeviceNumber)), link)))
+        if (const int status =
+                run(pages::GeneralWriteNumber(Text(it->second, pages::Name(pages::FieldId::DeviceNumber)), link)))
             return status;
     return kExitDone;
 }

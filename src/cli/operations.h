@@ -17,9 +17,9 @@ namespace limer::cli {
 
 // Exit statuses of limerctl.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;       // the instrument failed or refused
-inline constexpr int kExitBadInput = 2;     // bad command line or profile
-inline constexpr int kExitNoInstrument = 3; // no instrument, or no access to it
+inline constexpr int kExitFailed = 1;  // the instrument failed or refused
+inline constexpr int kExitBadInput = 2;  // bad command line or profile
+inline constexpr int kExitNoInstrument = 3;  // no instrument, or no access to it
 
 // Where the event-log lines of the operations go.
 using LineSink = std::function<void(const std::string&)>;

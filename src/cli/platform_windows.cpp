@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <sddl.h>
+#include <shellapi.h>
 #include <iostream>
 #include <memory>
 #include <streambuf>
-#include <sddl.h>
-#include <shellapi.h>
 
 #include "device/utf8_path.h"
 
@@ -171,11 +171,11 @@ bool WriteProfileFile(const std::string& path, const std::string& text, bool own
     const UniqueHandle guard(file);
     // A file that was there keeps its old access list through CREATE_ALWAYS;
     // it is replaced before the password goes in.
-    bool ok = !ownerOnly
-              || ::SetSecurityInfo(file, SE_FILE_OBJECT,
-                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                   nullptr, owner.acl(), nullptr)
-                     == ERROR_SUCCESS;
+    bool ok =
+        !ownerOnly
+        || ::SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, owner.acl(), nullptr)
+               == ERROR_SUCCESS;
     const char* p = text.data();
     std::size_t left = text.size();
     while (ok && left > 0) {

@@ -1,10 +1,10 @@
 #include "cli/profile.h"
 
+#include <toml++/toml.h>
 #include <charconv>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "device/utf8_path.h"
 #include "pages/address.h"
@@ -20,13 +20,13 @@ namespace {
 
 // How a key's value is written in the profile and held by its field.
 enum class Kind {
-    LogInterval,   // the entry's text or its seconds; the field holds the entry
+    LogInterval,  // the entry's text or its seconds; the field holds the entry
     WiFiInterval,  // the same for the Wi-Fi list
-    Flag,          // true / false
-    Number,        // a number as the field shows it (°C, %, coefficients)
-    Integer,       // a whole number (port, instrument number)
-    Text,          // a name or password
-    Address,       // dotted; the field holds it laid out
+    Flag,  // true / false
+    Number,  // a number as the field shows it (°C, %, coefficients)
+    Integer,  // a whole number (port, instrument number)
+    Text,  // a name or password
+    Address,  // dotted; the field holds it laid out
 };
 
 struct KeyDef {
@@ -184,9 +184,7 @@ std::optional<std::string> Literal(std::string_view text, const toml::source_reg
 // The field value for a key's TOML value; throws ProfileError.
 pages::FieldValue Convert(const KeyDef& def, const toml::node& node, std::string_view text, const std::string& where)
 {
-    auto wrongType = [&](const char* expected) {
-        return ProfileError(where + "expected " + expected);
-    };
+    auto wrongType = [&](const char* expected) { return ProfileError(where + "expected " + expected); };
     switch (def.kind) {
     case Kind::LogInterval:
     case Kind::WiFiInterval: {
@@ -261,10 +259,14 @@ std::string ValueText(const KeyDef& def, const pages::FieldValue& value)
 std::string_view SectionName(Section section)
 {
     switch (section) {
-    case Section::Logger: return "logger";
-    case Section::WiFi: return "wifi";
-    case Section::Calibration: return "calibration";
-    case Section::Instrument: return "instrument";
+    case Section::Logger:
+        return "logger";
+    case Section::WiFi:
+        return "wifi";
+    case Section::Calibration:
+        return "calibration";
+    case Section::Instrument:
+        return "instrument";
     }
     return {};
 }
@@ -305,11 +307,11 @@ Profile ParseProfile(std::string_view text, const std::string& sourceName)
     const auto* format = root.get("format");
     const auto* version = root.get("version");
     if (!format || !format->is_string() || format->as_string()->get() != kProfileFormat)
-        throw ProfileError(At(sourceName, format ? format->source().begin.line : 0)
-                           + "not a profile: format = \"" + kProfileFormat + "\" is missing");
+        throw ProfileError(At(sourceName, format ? format->source().begin.line : 0) + "not a profile: format = \""
+                           + kProfileFormat + "\" is missing");
     if (!version || !version->is_integer() || version->as_integer()->get() != kProfileVersion)
-        throw ProfileError(At(sourceName, version ? version->source().begin.line : 0) + "version = "
-                           + std::to_string(kProfileVersion) + " is missing or another version");
+        throw ProfileError(At(sourceName, version ? version->source().begin.line : 0)
+                           + "version = " + std::to_string(kProfileVersion) + " is missing or another version");
 
     Profile profile;
     for (auto&& [key, node] : root) {

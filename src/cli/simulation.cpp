@@ -1,8 +1,8 @@
 #include "cli/simulation.h"
 
 #include <charconv>
-#include <optional>
 #include <chrono>
+#include <optional>
 
 #include "device/utf8.h"
 
@@ -59,7 +59,8 @@ std::vector<SimulatedInstrument> ParseSimulate(std::string_view value)
                 wanted.ignoreWrites = true;
             } else if (fault.starts_with(unplug)) {
                 const std::string_view number = fault.substr(unplug.size());
-                const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), wanted.unplugAfter);
+                const auto [end, ec] =
+                    std::from_chars(number.data(), number.data() + number.size(), wanted.unplugAfter);
                 if (ec != std::errc{} || end != number.data() + number.size() || wanted.unplugAfter <= 0)
                     throw std::invalid_argument("--simulate: unplug-after needs a number of reports above 0");
             } else {

@@ -14,8 +14,8 @@ namespace limer::cli {
 
 struct SimulatedInstrument {
     std::string serial = limer::kDefaultSimulatedSerial;
-    int unplugAfter = 0;        // > 0: unplugged after this many reports
-    bool noAccess = false;      // present but cannot be opened (no access)
+    int unplugAfter = 0;  // > 0: unplugged after this many reports
+    bool noAccess = false;  // present but cannot be opened (no access)
     bool ignoreWrites = false;  // its guards differ: it takes no written value
 };
 

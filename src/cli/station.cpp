@@ -35,9 +35,12 @@ std::string LocalTimestamp()
 const char* ResultWord(int status)
 {
     switch (status) {
-    case kExitDone: return "done";
-    case kExitNoInstrument: return "no access";
-    default: return "failed";
+    case kExitDone:
+        return "done";
+    case kExitNoInstrument:
+        return "no access";
+    default:
+        return "failed";
     }
 }
 
@@ -99,8 +102,7 @@ int RunStation(HidTransport& transport, DeviceLink& link, const Profile& profile
             if (!waitingLogged)
                 log(kAbsentMessage);
             waitingLogged = true;
-            for (auto waited = std::chrono::milliseconds(0); waited < options.poll && !stop;
-                 waited += kStopCheckSlice)
+            for (auto waited = std::chrono::milliseconds(0); waited < options.poll && !stop; waited += kStopCheckSlice)
                 std::this_thread::sleep_for(kStopCheckSlice);
             continue;
         }
@@ -128,8 +130,7 @@ int RunStation(HidTransport& transport, DeviceLink& link, const Profile& profile
             collect(OpenFailureLine(failure));
             status = kExitNoInstrument;
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (status != kExitDone)
             allDone = false;
 
@@ -137,17 +138,16 @@ int RunStation(HidTransport& transport, DeviceLink& link, const Profile& profile
         took << std::fixed << std::setprecision(1) << seconds;
         const std::string last = lines.empty() ? std::string{} : lines.back();
         if (options.json) {
-            nlohmann::json j = {{"serial", serial},   {"series", entry.series},    {"path", entry.path},
-                                {"result", ResultWord(status)}, {"status", status}, {"seconds", seconds},
-                                {"messages", lines}};
+            nlohmann::json j = {
+                {"serial", serial}, {"series", entry.series}, {"path", entry.path}, {"result", ResultWord(status)},
+                {"status", status}, {"seconds", seconds},     {"messages", lines}};
             out << j.dump() << std::endl;
         } else {
             out << serial << "  серия " << entry.series << "  " << ResultWord(status) << "  " << took.str() << " с"
                 << std::endl;
         }
-        AppendRecord(options.recordPath,
-                     {LocalTimestamp(), serial, std::to_string(entry.series), entry.path, ResultWord(status),
-                      took.str(), last});
+        AppendRecord(options.recordPath, {LocalTimestamp(), serial, std::to_string(entry.series), entry.path,
+                                          ResultWord(status), took.str(), last});
         if (hooks.handled)
             hooks.handled(entry.path);
     }

@@ -18,7 +18,7 @@ namespace limer::cli {
 
 struct StationOptions {
     std::optional<int> count;  // stop after this many instruments
-    std::string recordPath;    // CSV record, appended; empty: none
+    std::string recordPath;  // CSV record, appended; empty: none
     std::chrono::milliseconds poll{1000};
     bool json = false;  // one JSON object per instrument instead of a text line
 };

@@ -18,7 +18,7 @@ struct InstrumentEntry {
     std::string path;
     std::uint16_t productId = 0;
     std::optional<std::u32string> serialNumber;  // nullopt: could not be read
-    std::uint16_t series = 0;                    // from the serial number; 0 without one
+    std::uint16_t series = 0;  // from the serial number; 0 without one
 };
 
 bool IsOurProduct(const HidDeviceInfo& device);
@@ -57,7 +57,7 @@ private:
     HidTransport& transport_;
     DeviceLink& link_;
     bool libraryLoaded_ = false;
-    std::string openPath_;       // path of the handle held in the link
+    std::string openPath_;  // path of the handle held in the link
     std::string lastOpenFailure_;  // the open-failure line last logged
     std::uint16_t deviceSeries_ = 0;
 };

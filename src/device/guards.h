@@ -7,7 +7,7 @@
 
 namespace limer {
 
-inline constexpr std::uint32_t kDefaultWriteOpenGuard = 0x4C4D5201;   // "LMR" 01
+inline constexpr std::uint32_t kDefaultWriteOpenGuard = 0x4C4D5201;  // "LMR" 01
 inline constexpr std::uint32_t kDefaultWriteCloseGuard = 0x4C4D52FE;  // "LMR" FE
 
 // The network password a new instrument holds and the Wi-Fi page starts

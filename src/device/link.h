@@ -31,7 +31,7 @@ struct ParamWrite {
 
 // How a verified write sequence ended.
 enum class WriteOutcome {
-    Taken,     // every value read back equals the value written
+    Taken,  // every value read back equals the value written
     NotTaken,  // a value read back differs: the instrument kept its own
     LinkLost,  // an exchange failed
 };

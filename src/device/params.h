@@ -41,11 +41,11 @@ enum ParamId : std::uint16_t {
     paramLogDateTime = 40,
     paramWiFiInterval = 45,
     paramDeviceName = 46,  // 46..53
-    paramNetName = 54,     // 54..61
-    paramPassw = 62,       // 62..69
-    paramIPAddr = 70,      // 70..73
-    paramMask = 74,        // 74..77
-    paramGateway = 78,     // 78..81
+    paramNetName = 54,  // 54..61
+    paramPassw = 62,  // 62..69
+    paramIPAddr = 70,  // 70..73
+    paramMask = 74,  // 74..77
+    paramGateway = 78,  // 78..81
     paramPort = 82,
 };
 
@@ -53,10 +53,10 @@ enum class ParamKind { ScaledDecimal, Integer, Code, BitSet, PackedText, PackedD
 
 struct ParamInfo {
     std::uint16_t number;
-    std::uint16_t count;          // parameters spanned (packed texts: 4 or 8)
+    std::uint16_t count;  // parameters spanned (packed texts: 4 or 8)
     std::string_view identifier;  // "instrument constants" for 1..4, 11..15
     ParamKind kind;
-    int scaleExponent;            // k of the scale 10^-k; 0 when unscaled
+    int scaleExponent;  // k of the scale 10^-k; 0 when unscaled
     std::optional<std::int32_t> factoryDefault;
 };
 

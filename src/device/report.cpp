@@ -2,15 +2,12 @@
 
 namespace limer {
 
-std::uint16_t GetU16(const Report& r, std::size_t at)
-{
-    return static_cast<std::uint16_t>(r[at] | (r[at + 1] << 8));
-}
+std::uint16_t GetU16(const Report& r, std::size_t at) { return static_cast<std::uint16_t>(r[at] | (r[at + 1] << 8)); }
 
 std::uint32_t GetU32(const Report& r, std::size_t at)
 {
-    return static_cast<std::uint32_t>(r[at]) | (static_cast<std::uint32_t>(r[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(r[at + 2]) << 16) | (static_cast<std::uint32_t>(r[at + 3]) << 24);
+    return static_cast<std::uint32_t>(r[at]) | (static_cast<std::uint32_t>(r[at + 1]) << 8)
+           | (static_cast<std::uint32_t>(r[at + 2]) << 16) | (static_cast<std::uint32_t>(r[at + 3]) << 24);
 }
 
 void PutU16(Report& r, std::size_t at, std::uint16_t v)
@@ -82,9 +79,6 @@ void BuildApplyNetwork(Report& r) { Header(r, cmdApplyNetwork); }
 
 std::int32_t ReplyValue(const Report& r) { return static_cast<std::int32_t>(GetU32(r, 2)); }
 
-ClockRecord ReplyClock(const Report& r)
-{
-    return ClockRecord{r[2], r[3], r[4], r[5], r[6], r[7], r[8]};
-}
+ClockRecord ReplyClock(const Report& r) { return ClockRecord{r[2], r[3], r[4], r[5], r[6], r[7], r[8]}; }
 
 }  // namespace limer

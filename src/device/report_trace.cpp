@@ -10,10 +10,7 @@ namespace {
 constexpr std::uint16_t kFirstSecretParam = paramPassw;
 constexpr std::uint16_t kLastSecretParam = paramPassw + 7;
 
-bool SecretParam(std::uint16_t param)
-{
-    return param >= kFirstSecretParam && param <= kLastSecretParam;
-}
+bool SecretParam(std::uint16_t param) { return param >= kFirstSecretParam && param <= kLastSecretParam; }
 
 // The bytes each command's builder writes; the others keep what the buffer held.
 std::bitset<kReportSize> WrittenBytes(std::uint8_t command)
@@ -90,8 +87,7 @@ std::string TraceFormatter::line(TraceDirection direction, const Report& report)
 // LF line ends on every system, as the tests and tools that read it expect.
 ReportTraceWriter::ReportTraceWriter(const std::string& path)
     : out_(Utf8Path(path), std::ios::out | std::ios::binary | std::ios::app)
-{
-}
+{}
 
 void ReportTraceWriter::record(TraceDirection direction, const Report& report)
 {

@@ -21,8 +21,8 @@ public:
     std::string line(TraceDirection direction, const Report& report);
 
 private:
-    std::bitset<kReportSize> secret_;    // buffer bytes holding password bytes
-    std::bitset<kReportSize> pending_;   // bytes of the coming reply to hide
+    std::bitset<kReportSize> secret_;  // buffer bytes holding password bytes
+    std::bitset<kReportSize> pending_;  // bytes of the coming reply to hide
 };
 
 class ReportTraceWriter {

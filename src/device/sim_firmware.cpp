@@ -35,8 +35,8 @@ std::optional<seconds> FromRecord(const ClockRecord& c)
     const year_month_day ymd{year{2000 + c.year}, month{c.month}, day{c.day}};
     if (!ymd.ok() || c.hour > 23 || c.minute > 59 || c.second > 59)
         return std::nullopt;
-    return duration_cast<seconds>(sys_days{ymd}.time_since_epoch()) + hours{c.hour} + minutes{c.minute} +
-           seconds{c.second};
+    return duration_cast<seconds>(sys_days{ymd}.time_since_epoch()) + hours{c.hour} + minutes{c.minute}
+           + seconds{c.second};
 }
 
 }  // namespace
@@ -49,8 +49,8 @@ seconds LocalNow()
     const std::tm tm = LocalTime(t);
     const sys_days days = year_month_day{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
                                          day{static_cast<unsigned>(tm.tm_mday)}};
-    return duration_cast<seconds>(days.time_since_epoch()) + hours{tm.tm_hour} + minutes{tm.tm_min} +
-           seconds{tm.tm_sec};
+    return duration_cast<seconds>(days.time_since_epoch()) + hours{tm.tm_hour} + minutes{tm.tm_min}
+           + seconds{tm.tm_sec};
 }
 
 SimFirmware::SimFirmware(std::uint32_t openGuard, std::uint32_t closeGuard)
@@ -76,15 +76,9 @@ std::int32_t SimFirmware::param(std::uint16_t number) const
     return it == params_.end() ? 0 : it->second;
 }
 
-void SimFirmware::setParam(std::uint16_t number, std::int32_t value)
-{
-    params_[number] = value;
-}
+void SimFirmware::setParam(std::uint16_t number, std::int32_t value) { params_[number] = value; }
 
-ClockRecord SimFirmware::clockAt(seconds localNow) const
-{
-    return ToRecord(localNow + clockOffset_);
-}
+ClockRecord SimFirmware::clockAt(seconds localNow) const { return ToRecord(localNow + clockOffset_); }
 
 Report SimFirmware::process(const Report& request, seconds localNow)
 {

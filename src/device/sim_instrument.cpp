@@ -60,6 +60,7 @@ SimInstrument::SimInstrument(Options options)
         std::uint16_t first;
         std::size_t bytes;
         const char* text;
+        // clang-format off
     } texts[] = {
         {paramDeviceName, kNameBlockBytes, "box"},
         {paramNetName, kNameBlockBytes, "esp"},
@@ -68,6 +69,7 @@ SimInstrument::SimInstrument(Options options)
         {paramMask, kAddressBlockBytes, "255.255.255.0"},
         {paramGateway, kAddressBlockBytes, "192.168.1.1"},
     };
+    // clang-format on
     for (const auto& t : texts)
         setText(t.first, t.bytes, t.text);
 }

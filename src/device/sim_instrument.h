@@ -37,7 +37,7 @@ public:
     struct Options {
         std::uint16_t productId = kProductIdA;
         std::u32string serial = U"18000001";  // series 24
-        bool serialReadable = true;           // false: the serial string cannot be read
+        bool serialReadable = true;  // false: the serial string cannot be read
         std::uint32_t openGuard = kDefaultWriteOpenGuard;
         std::uint32_t closeGuard = kDefaultWriteCloseGuard;
         std::chrono::microseconds latency{0};  // per report, each way
@@ -67,12 +67,12 @@ public:
     void unplug();
     void plug();
     bool plugged() const;
-    void unplugAfter(int reports);        // after N more reports, unplug
-    void setAnswering(bool answering);    // false: requests get no reply
-    void answerLateOnce();                // next reply comes after its read timed out
-    void setGarbageReplies(bool garbage); // replies of random bytes
+    void unplugAfter(int reports);  // after N more reports, unplug
+    void setAnswering(bool answering);  // false: requests get no reply
+    void answerLateOnce();  // next reply comes after its read timed out
+    void setGarbageReplies(bool garbage);  // replies of random bytes
     void setShortWrites(bool shortWrites);  // writes send fewer than 10 bytes
-    void setShortReplies(int bytes);      // replies carry only this many bytes (0: whole)
+    void setShortReplies(int bytes);  // replies carry only this many bytes (0: whole)
     void setReplyQueue(std::vector<Report> pending);  // input waiting before any request
 
     // The journal of every report received and every reply sent, in order.

@@ -13,9 +13,12 @@ namespace {
 Page PageFor(CalPage page)
 {
     switch (page) {
-    case CalPage::Temp: return Page::Temperature;
-    case CalPage::Humi: return Page::Humidity;
-    case CalPage::Press: return Page::Pressure;
+    case CalPage::Temp:
+        return Page::Temperature;
+    case CalPage::Humi:
+        return Page::Humidity;
+    case CalPage::Press:
+        return Page::Pressure;
     }
     return Page::Temperature;
 }
@@ -91,8 +94,7 @@ Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& tex
     return ParamWrite{field.param, value.raw()};
 }
 
-OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
-                                char32_t sep)
+OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link, char32_t sep)
 {
     return CheckThenSend(CalibrationCheckSingle(op, text, sep), [&](const ParamWrite& write) {
         OpResult result;
@@ -118,8 +120,8 @@ OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
     return result;
 }
 
-Checked<std::vector<ParamWrite>> CalibrationCheckAll(
-    CoeffPage page, const std::map<std::string, std::string>& texts, char32_t sep)
+Checked<std::vector<ParamWrite>> CalibrationCheckAll(CoeffPage page, const std::map<std::string, std::string>& texts,
+                                                     char32_t sep)
 {
     const std::vector<const Field*>& fields = CalibrationFields(PageOf(page));
     OpResult result;
@@ -149,8 +151,8 @@ Checked<std::vector<ParamWrite>> CalibrationCheckAll(
     return writes;
 }
 
-OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
-                             DeviceLink& link, char32_t sep)
+OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts, DeviceLink& link,
+                             char32_t sep)
 {
     return CheckThenSend(CalibrationCheckAll(page, texts, sep), [&](const std::vector<ParamWrite>& writes) {
         OpResult result;

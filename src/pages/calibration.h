@@ -40,18 +40,17 @@ OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep);
 // to hand back when nothing may be sent.
 Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep);
 // Converts, tests the field's own range, writes one parameter and logs.
-OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link,
-                                char32_t sep);
+OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link, char32_t sep);
 // Reads every field of the page in table order, then logs once.
 OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep);
 // texts: objectName -> field text (a missing field counts as empty).
 // All conversions, then all range tests: the writes in table order, or the
 // refusal to hand back when nothing may be sent.
-Checked<std::vector<ParamWrite>> CalibrationCheckAll(
-    CoeffPage page, const std::map<std::string, std::string>& texts, char32_t sep);
+Checked<std::vector<ParamWrite>> CalibrationCheckAll(CoeffPage page, const std::map<std::string, std::string>& texts,
+                                                     char32_t sep);
 // CalibrationCheckAll, then one write sequence.
-OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts,
-                             DeviceLink& link, char32_t sep);
+OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts, DeviceLink& link,
+                             char32_t sep);
 // The page's fields from the factory defaults; sends and logs nothing.
 OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults, char32_t sep);
 

@@ -48,8 +48,15 @@ constexpr OwnButtons kPressSlopeOwn{"Чтение усиления для дав
 constexpr Field Value(F id, const char* name, Label label, int x, int y, std::uint16_t param, K filter,
                       RangeCheck check = {}, const OwnButtons* own = nullptr)
 {
-    return {.id = id, .objectName = name, .widget = W::LineEdit, .place = {G::Page, x, y, kEditWidth},
-            .param = param, .filter = filter, .check = check, .own = own, .label = label};
+    return {.id = id,
+            .objectName = name,
+            .widget = W::LineEdit,
+            .place = {G::Page, x, y, kEditWidth},
+            .param = param,
+            .filter = filter,
+            .check = check,
+            .own = own,
+            .label = label};
 }
 
 // The label of a field in the first column, and in the humidity page's second.
@@ -66,6 +73,7 @@ constexpr Field Button(F id, const char* name, const char* caption, int x, int y
     return Button(id, name, caption, {G::Page, x, y, width});
 }
 
+// clang-format off
 const Field kTemperatureFields[] = {
     Value(F::TempOffset, "EditTempOffset", FirstColumn("Label19", "Смещение"), kEditX, kOffsetY, paramTempOffset, K::SignedFloat,
           {{-2000000, 2000000}, "ОШИБКА ! Смещение для температуры заданно не правильно"}, &kTempOffsetOwn),
@@ -87,7 +95,9 @@ const Field kTemperatureFields[] = {
     Button(F::TempReadAll, "ButtonTempReadAll", "Прочитать", kReadAllButton),
     Button(F::TempWriteAll, "ButtonTempWriteAll", "Записать", kWriteAllButton),
 };
+// clang-format on
 
+// clang-format off
 const Field kHumidityFields[] = {
     Value(F::HumiOffset, "EditHumiOffset", FirstColumn("Label26", "Смещение"), kEditX, kOffsetY, paramHumiOffset, K::SignedFloat,
           {{-200000, 200000}, "ОШИБКА! Смещение для влажности задано неправильно"}, &kHumiOffsetOwn),
@@ -117,7 +127,9 @@ const Field kHumidityFields[] = {
     Button(F::HumiReadAll, "ButtonHumiReadAll", "Прочитать", kReadAllButton),
     Button(F::HumiWriteAll, "ButtonHumiWriteAll", "Записать", kWriteAllButton),
 };
+// clang-format on
 
+// clang-format off
 const Field kPressureFields[] = {
     Value(F::PressOffset, "EditPressOffset", FirstColumn("LabelPresOffset", "Смещение"), kEditX, kOffsetY, paramPressOffset, K::SignedFloat, {}, &kPressOffsetOwn),
     Button(F::PressOffsetRead, "ButtonPressOffsetRead", "Чтение", kReadX, kOffsetY, 80),
@@ -126,6 +138,7 @@ const Field kPressureFields[] = {
     Button(F::PressSlopeRead, "ButtonPressSlopeRead", "Чтение", kReadX, kSlopeY, 80),
     Button(F::PressSlopeWrite, "ButtonPressSlopeWrite", "Запись", kWriteX, kSlopeY, 80),
 };
+// clang-format on
 
 }  // namespace
 

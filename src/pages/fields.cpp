@@ -37,12 +37,18 @@ const ParamInfo& InfoOf(const Field& field)
 std::span<const Field> PageFields(Page page)
 {
     switch (page) {
-    case Page::Logger: return LoggerFields();
-    case Page::WiFi: return WiFiFields();
-    case Page::General: return GeneralFields();
-    case Page::Temperature: return TemperatureFields();
-    case Page::Humidity: return HumidityFields();
-    case Page::Pressure: return PressureFields();
+    case Page::Logger:
+        return LoggerFields();
+    case Page::WiFi:
+        return WiFiFields();
+    case Page::General:
+        return GeneralFields();
+    case Page::Temperature:
+        return TemperatureFields();
+    case Page::Humidity:
+        return HumidityFields();
+    case Page::Pressure:
+        return PressureFields();
     }
     return {};
 }
@@ -53,10 +59,7 @@ const std::array<const Field*, kFieldCount>& AllFields()
     return byId;
 }
 
-const Field& FieldOf(FieldId id)
-{
-    return *AllFields()[static_cast<std::size_t>(id)];
-}
+const Field& FieldOf(FieldId id) { return *AllFields()[static_cast<std::size_t>(id)]; }
 
 RawValue FieldToRaw(const Field& field, const std::string& text, char32_t separator)
 {

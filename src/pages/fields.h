@@ -23,19 +23,72 @@ namespace limer::pages {
 // The controls in the order in which they are switched on and off with the
 // instrument's presence (the device-control order).
 enum class FieldId : std::uint8_t {
-    NumRecord, DeviceNumberRead, DeviceNumberWrite, DeviceInit,
-    TempOffsetRead, TempOffsetWrite, TempSlopeRead, TempSlopeWrite, TempReadAll, TempWriteAll, TempDefault,
+    NumRecord,
+    DeviceNumberRead,
+    DeviceNumberWrite,
+    DeviceInit,
+    TempOffsetRead,
+    TempOffsetWrite,
+    TempSlopeRead,
+    TempSlopeWrite,
+    TempReadAll,
+    TempWriteAll,
+    TempDefault,
     DeviceNumber,
-    TempOffset, TempSlope, TempCoeffA1, TempCoeffB1, TempCoeffC1, TempCoeffAlfa1,
-    HumiOffset, HumiSlope, HumiCoeffA1, HumiCoeffB1, HumiCoeffC1, HumiCoeffAlfa1,
-    HumiCoeffA2, HumiCoeffB2, HumiCoeffC2, HumiCoeffAlfa2,
-    HumiOffsetRead, HumiOffsetWrite, HumiSlopeRead, HumiSlopeWrite, HumiDefault, HumiReadAll, HumiWriteAll,
-    PressOffset, PressSlope, PressOffsetRead, PressOffsetWrite, PressSlopeRead, PressSlopeWrite,
-    LogInterval, TLimitMin, TLimitMax, RHLimitMin, RHLimitMax, ClockTime, ClockDate,
-    LogDefault, LogMemErase, LogReadAll, LogWriteAll,
-    NetName, Password, IPAddr, Mask, Gateway, Port, DeviceName, WiFiInterval,
-    WiFiDefault, WiFiReadAll, WiFiWriteAll,
-    LogTemperature, LogHumidity, LogPressure,
+    TempOffset,
+    TempSlope,
+    TempCoeffA1,
+    TempCoeffB1,
+    TempCoeffC1,
+    TempCoeffAlfa1,
+    HumiOffset,
+    HumiSlope,
+    HumiCoeffA1,
+    HumiCoeffB1,
+    HumiCoeffC1,
+    HumiCoeffAlfa1,
+    HumiCoeffA2,
+    HumiCoeffB2,
+    HumiCoeffC2,
+    HumiCoeffAlfa2,
+    HumiOffsetRead,
+    HumiOffsetWrite,
+    HumiSlopeRead,
+    HumiSlopeWrite,
+    HumiDefault,
+    HumiReadAll,
+    HumiWriteAll,
+    PressOffset,
+    PressSlope,
+    PressOffsetRead,
+    PressOffsetWrite,
+    PressSlopeRead,
+    PressSlopeWrite,
+    LogInterval,
+    TLimitMin,
+    TLimitMax,
+    RHLimitMin,
+    RHLimitMax,
+    ClockTime,
+    ClockDate,
+    LogDefault,
+    LogMemErase,
+    LogReadAll,
+    LogWriteAll,
+    NetName,
+    Password,
+    IPAddr,
+    Mask,
+    Gateway,
+    Port,
+    DeviceName,
+    WiFiInterval,
+    WiFiDefault,
+    WiFiReadAll,
+    WiFiWriteAll,
+    LogTemperature,
+    LogHumidity,
+    LogPressure,
 };
 inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(FieldId::LogPressure) + 1;
 
@@ -91,8 +144,8 @@ struct Label {
 
 // How long a line edit's text may grow.
 struct Length {
-    int max = 0;               // 0: no limit
-    bool typingOnly = false;   // a longer text read back shows whole
+    int max = 0;  // 0: no limit
+    bool typingOnly = false;  // a longer text read back shows whole
 };
 
 struct Field {
@@ -100,14 +153,14 @@ struct Field {
     const char* objectName;
     Widget widget;
     Place place;
-    const char* caption = nullptr;      // buttons and check boxes
-    std::uint16_t param = kNoParam;     // what it holds; the first of a block
+    const char* caption = nullptr;  // buttons and check boxes
+    std::uint16_t param = kNoParam;  // what it holds; the first of a block
     KeyFilter filter = KeyFilter::None;
-    RangeCheck check{};                 // the check of its page's save or write-all
+    RangeCheck check{};  // the check of its page's save or write-all
     const OwnButtons* own = nullptr;
     Length length{};
-    bool secret = false;                // shown as dots
-    bool wifiSeriesOnly = false;        // only instruments with Wi-Fi keep it
+    bool secret = false;  // shown as dots
+    bool wifiSeriesOnly = false;  // only instruments with Wi-Fi keep it
     std::span<const IntervalEntry> (*items)() = nullptr;  // a combo box's list
     Label label{};
 

@@ -11,6 +11,7 @@ using F = FieldId;
 using W = Widget;
 using G = Group;
 
+// clang-format off
 const Field kGeneralFields[] = {
     {.id = F::DeviceNumber, .objectName = "EditDeviceNumber", .widget = W::LineEdit, .place = {G::Page, 120, 16, 110},
      .param = paramDeviceNumber, .filter = KeyFilter::Digit, .label = {"Label16", "Номер прибора", 16, 100}},
@@ -23,6 +24,7 @@ const Field kGeneralFields[] = {
     {.id = F::NumRecord, .objectName = "ButtonNumRecord", .widget = W::Button, .place = {G::Page, 16, kButtonRow, 75},
      .caption = "Button1"},
 };
+// clang-format on
 
 }  // namespace
 

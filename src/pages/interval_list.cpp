@@ -14,15 +14,32 @@ constexpr int kMinute = 60;
 constexpr int kHour = 60 * kMinute;
 
 constexpr std::array<IntervalEntry, 11> kLogIntervals{{
-    {"5 секунд", 5}, {"10 секунд", 10}, {"30 секунд", 30}, {"1 минута", kMinute},
-    {"5 минут", 5 * kMinute}, {"15 минут", 15 * kMinute}, {"30 минут", 30 * kMinute},
-    {"1 час", kHour}, {"5 часов", 5 * kHour}, {"10 часа", 10 * kHour}, {"24 часа", 24 * kHour},
+    {"5 секунд", 5},
+    {"10 секунд", 10},
+    {"30 секунд", 30},
+    {"1 минута", kMinute},
+    {"5 минут", 5 * kMinute},
+    {"15 минут", 15 * kMinute},
+    {"30 минут", 30 * kMinute},
+    {"1 час", kHour},
+    {"5 часов", 5 * kHour},
+    {"10 часа", 10 * kHour},
+    {"24 часа", 24 * kHour},
 }};
 
 constexpr std::array<IntervalEntry, 12> kWiFiIntervals{{
-    {"1 секунда", 1}, {"5 секунд", 5}, {"10 секунд", 10}, {"30 секунд", 30}, {"1 минута", kMinute},
-    {"5 минут", 5 * kMinute}, {"15 минут", 15 * kMinute}, {"30 минут", 30 * kMinute},
-    {"1 час", kHour}, {"5 часов", 5 * kHour}, {"10 часа", 10 * kHour}, {"24 часа", 24 * kHour},
+    {"1 секунда", 1},
+    {"5 секунд", 5},
+    {"10 секунд", 10},
+    {"30 секунд", 30},
+    {"1 минута", kMinute},
+    {"5 минут", 5 * kMinute},
+    {"15 минут", 15 * kMinute},
+    {"30 минут", 30 * kMinute},
+    {"1 час", kHour},
+    {"5 часов", 5 * kHour},
+    {"10 часа", 10 * kHour},
+    {"24 часа", 24 * kHour},
 }};
 
 static_assert(kLogIntervals.size() == kLogIntervalEntries);

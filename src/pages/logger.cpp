@@ -26,8 +26,8 @@ constexpr std::array<FieldId, 4> kLevels = {FieldId::TLimitMin, FieldId::TLimitM
                                             FieldId::RHLimitMax};
 
 // Where the save finds each level's text.
-constexpr std::array<std::string LogPageInput::*, 4> kLevelInputs = {&LogPageInput::tLimitMin, &LogPageInput::tLimitMax,
-                                                                    &LogPageInput::rhLimitMin, &LogPageInput::rhLimitMax};
+constexpr std::array<std::string LogPageInput::*, 4> kLevelInputs = {
+    &LogPageInput::tLimitMin, &LogPageInput::tLimitMax, &LogPageInput::rhLimitMin, &LogPageInput::rhLimitMax};
 
 // What a level read back may hold and still be trusted.
 Range LevelPlausible(FieldId level)
@@ -37,15 +37,11 @@ Range LevelPlausible(FieldId level)
 }
 
 // Interval code 2..12 selects entry code - 2; any other code the first entry.
-int IntervalEntryForCode(std::int32_t code)
-{
-    return code >= 2 && code <= 12 ? static_cast<int>(code - 2) : 0;
-}
+int IntervalEntryForCode(std::int32_t code) { return code >= 2 && code <= 12 ? static_cast<int>(code - 2) : 0; }
 
 bool IsCalendarDate(int year, unsigned month, unsigned day)
 {
-    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},
-                                           std::chrono::day{day}};
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
     return date.ok();
 }
 
@@ -133,14 +129,17 @@ Checked<LogSavePlan> CheckLogSettings(const LogPageInput& input, char32_t separa
         return Refusal{std::move(r), Name(FieldId::RHLimitMin)};
     }
 
-    return LogSavePlan{
-        ClockRecordFor(input.year, input.month, input.day, input.hour, input.minute, input.second),
-        {
-            {paramLogFlag, kLogFlagValue},   {paramLogInterval, intervalCode}, {paramLogChannels, channels},
-            {FieldOf(kLevels[0]).param, tMin.raw()}, {FieldOf(kLevels[1]).param, tMax.raw()},
-            {FieldOf(kLevels[2]).param, rhMin.raw()}, {FieldOf(kLevels[3]).param, rhMax.raw()},
-            {paramLogDateTime, kLogDateTimeValue},
-        }};
+    return LogSavePlan{ClockRecordFor(input.year, input.month, input.day, input.hour, input.minute, input.second),
+                       {
+                           {paramLogFlag, kLogFlagValue},
+                           {paramLogInterval, intervalCode},
+                           {paramLogChannels, channels},
+                           {FieldOf(kLevels[0]).param, tMin.raw()},
+                           {FieldOf(kLevels[1]).param, tMax.raw()},
+                           {FieldOf(kLevels[2]).param, rhMin.raw()},
+                           {FieldOf(kLevels[3]).param, rhMax.raw()},
+                           {paramLogDateTime, kLogDateTimeValue},
+                       }};
 }
 
 OpResult SendLogSettings(DeviceLink& link, const LogSavePlan& plan)
@@ -214,8 +213,7 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
         return out;
     }
 
-    out.clock = ClockDateTime{2000 + clock->year, clock->month, clock->day,
-                              clock->hour,        clock->minute, clock->second};
+    out.clock = ClockDateTime{2000 + clock->year, clock->month, clock->day, clock->hour, clock->minute, clock->second};
     r.logLine(kReadDoneMessage);
     out.status = kOpComplete;
     return out;

@@ -77,8 +77,7 @@ struct LogReadOutcome {
 // One run of the deferred read. attempt counts the runs of this read from 1;
 // the run numbered kLogReadAttempts gives up on an implausible state. The
 // critical levels are read only for instruments of series above 23.
-LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int attempt,
-                               char32_t separator);
+LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int attempt, char32_t separator);
 
 // One cmdEraseLog exchange and the line that tells how it went.
 OpResult EraseLogMemory(DeviceLink& link);

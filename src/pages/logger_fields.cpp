@@ -12,7 +12,7 @@ using W = Widget;
 using K = KeyFilter;
 using G = Group;
 
-
+// clang-format off
 const Field kLoggerFields[] = {
     {.id = F::LogInterval, .objectName = "ComboBoxLogInterval", .widget = W::ComboBox, .place = {G::Page, 124, 16, 128},
      .param = paramLogInterval, .items = LogIntervalEntries, .label = {"LabelInterval", "Интервал записи", 16, 104}},
@@ -49,6 +49,7 @@ const Field kLoggerFields[] = {
     {.id = F::LogWriteAll, .objectName = "ButtonLogWriteAll", .widget = W::Button, .place = kWriteAllButton,
      .caption = "Сохранить"},
 };
+// clang-format on
 
 }  // namespace
 

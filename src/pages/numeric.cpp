@@ -74,7 +74,7 @@ long double RoundHalfEven(long double x)
 // an optional exponent letter with optional sign and at least one digit.
 struct DecimalText {
     bool negative = false;
-    std::string digits;    // integer and fraction digits, no separator
+    std::string digits;  // integer and fraction digits, no separator
     long long exponent = 0;  // value = 0.digits... scaled: digits * 10^(exponent)
 };
 
@@ -155,10 +155,7 @@ char32_t UnsignedFloatKeyPress(char32_t key, const std::string& text, char32_t s
     return 0;
 }
 
-char32_t DigitKeyPress(char32_t key)
-{
-    return IsDigit(key) || key == kBackspace ? key : 0;
-}
+char32_t DigitKeyPress(char32_t key) { return IsDigit(key) || key == kBackspace ? key : 0; }
 
 RawValue TextToRaw(const std::string& text, int k, char32_t separator)
 {
@@ -184,8 +181,7 @@ RawValue TextToRaw(const std::string& text, int k, char32_t separator)
     // cannot change what strtold reads. Not std::from_chars: MinGW's
     // libstdc++ reads a long double through a double, which loses the
     // extended precision the rounding below depends on.
-    const std::string normal =
-        digits + "e" + std::to_string(magnitude - static_cast<long long>(digits.size()));
+    const std::string normal = digits + "e" + std::to_string(magnitude - static_cast<long long>(digits.size()));
     char* end = nullptr;
     errno = 0;
     const long double value = std::strtold(normal.c_str(), &end);
@@ -274,9 +270,6 @@ std::int32_t TextToInt(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
-std::string IntToText(std::int32_t value)
-{
-    return std::to_string(value);
-}
+std::string IntToText(std::int32_t value) { return std::to_string(value); }
 
 }  // namespace limer::pages

@@ -37,9 +37,9 @@ struct FieldUpdate {
 // How an operation ended, for callers that act on it (the command line's
 // exit status); the window shows only the lines.
 enum class Outcome {
-    Done,     // what the operation set out to do was done
+    Done,  // what the operation set out to do was done
     Refused,  // the input failed a check or a conversion: nothing was sent
-    Failed,   // the instrument was lost, did not take the values or gave bad ones
+    Failed,  // the instrument was lost, did not take the values or gave bad ones
 };
 
 struct OpResult {
@@ -71,9 +71,14 @@ struct OpResult {
     bool taken(WriteOutcome write)
     {
         switch (write) {
-        case WriteOutcome::Taken: return true;
-        case WriteOutcome::NotTaken: fail(kNotTakenMessage); return false;
-        case WriteOutcome::LinkLost: fail(kNoLinkMessage); return false;
+        case WriteOutcome::Taken:
+            return true;
+        case WriteOutcome::NotTaken:
+            fail(kNotTakenMessage);
+            return false;
+        case WriteOutcome::LinkLost:
+            fail(kNoLinkMessage);
+            return false;
         }
         return false;
     }

@@ -20,6 +20,7 @@ constexpr int kNetStep = 30;
 // The name fields hold at most this many characters (and bytes on the wire).
 constexpr Length kNameLength{32};
 
+// clang-format off
 const Field kWiFiFields[] = {
     {.id = F::DeviceName, .objectName = "EditDeviceName", .widget = W::LineEdit, .place = {G::Page, kEditX, 16, 200},
      .param = paramDeviceName, .length = kNameLength, .label = {"LabelDeviceName", "Имя", kLabelX, kLabelWidth}},
@@ -47,6 +48,7 @@ const Field kWiFiFields[] = {
     {.id = F::WiFiWriteAll, .objectName = "ButtonWiFiWriteAll", .widget = W::Button, .place = kWriteAllButton,
      .caption = "Сохранить"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // ticks are run by calling the handlers, and every device job is waited for.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // The window's tests need a QApplication; they run offscreen and never read
 // the user's settings.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "app/app_settings.h"
 

@@ -101,18 +101,21 @@ TEST_F(CalibrationForm, EachWriteButtonSendsItsOwnFieldsText)
 
 TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyItsPage)
 {
-    const QList<QLineEdit*> temp{control<QLineEdit>("EditTempOffset"),  control<QLineEdit>("EditTempSlope"),  control<QLineEdit>("EditTempCoeffA1"),
-                                 control<QLineEdit>("EditTempCoeffB1"), control<QLineEdit>("EditTempCoeffC1"), control<QLineEdit>("EditTempCoeffAlfa1")};
+    const QList<QLineEdit*> temp{control<QLineEdit>("EditTempOffset"),  control<QLineEdit>("EditTempSlope"),
+                                 control<QLineEdit>("EditTempCoeffA1"), control<QLineEdit>("EditTempCoeffB1"),
+                                 control<QLineEdit>("EditTempCoeffC1"), control<QLineEdit>("EditTempCoeffAlfa1")};
     const QStringList tempDefaults{local("0.05"), local("0.995"), "0", local("-0.0003"), "30", "2"};
-    const QList<QLineEdit*> humi{control<QLineEdit>("EditHumiOffset"),  control<QLineEdit>("EditHumiSlope"),   control<QLineEdit>("EditHumiCoeffA1"),
-                                 control<QLineEdit>("EditHumiCoeffB1"), control<QLineEdit>("EditHumiCoeffC1"), control<QLineEdit>("EditHumiCoeffAlfa1"),
-                                 control<QLineEdit>("EditHumiCoeffA2"), control<QLineEdit>("EditHumiCoeffB2"), control<QLineEdit>("EditHumiCoeffC2"),
-                                 control<QLineEdit>("EditHumiCoeffAlfa2")};
-    const QStringList humiDefaults{"0", "1", local("-1.5"), local("0.005"), "17", "2", local("0.9"), local("-0.001"),
-                                   "70", "2"};
+    const QList<QLineEdit*> humi{control<QLineEdit>("EditHumiOffset"),  control<QLineEdit>("EditHumiSlope"),
+                                 control<QLineEdit>("EditHumiCoeffA1"), control<QLineEdit>("EditHumiCoeffB1"),
+                                 control<QLineEdit>("EditHumiCoeffC1"), control<QLineEdit>("EditHumiCoeffAlfa1"),
+                                 control<QLineEdit>("EditHumiCoeffA2"), control<QLineEdit>("EditHumiCoeffB2"),
+                                 control<QLineEdit>("EditHumiCoeffC2"), control<QLineEdit>("EditHumiCoeffAlfa2")};
+    const QStringList humiDefaults{"0", "1",          local("-1.5"),   local("0.005"), "17",
+                                   "2", local("0.9"), local("-0.001"), "70",           "2"};
     auto texts = [](const QList<QLineEdit*>& edits) {
         QStringList out;
-        for (QLineEdit* e : edits) out << e->text();
+        for (QLineEdit* e : edits)
+            out << e->text();
         return out;
     };
     EXPECT_EQ(texts(temp), tempDefaults);
@@ -120,7 +123,8 @@ TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyIts
     EXPECT_EQ(control<QLineEdit>("EditPressOffset")->text(), QStringLiteral("0"));
     EXPECT_EQ(control<QLineEdit>("EditPressSlope")->text(), QStringLiteral("1"));
 
-    for (QLineEdit* e : temp + humi) e->setText(QStringLiteral("9"));
+    for (QLineEdit* e : temp + humi)
+        e->setText(QStringLiteral("9"));
     const int lines = form_->eventLogList->count();
     click("ButtonHumiDefault");
     EXPECT_EQ(texts(humi), humiDefaults);
@@ -162,7 +166,8 @@ TEST_F(CalibrationForm, HumidityReadAllThenWriteAllTakesTheTextsShown)
     EXPECT_EQ(control<QLineEdit>("EditHumiCoeffC2")->text(), local("0.66"));
 
     // The instrument changes; writing the page back restores what was read.
-    for (std::uint16_t p = limer::paramHumiCoeffA1; p <= limer::paramHumiOffset; ++p) instrument_->setParam(p, 0);
+    for (std::uint16_t p = limer::paramHumiCoeffA1; p <= limer::paramHumiOffset; ++p)
+        instrument_->setParam(p, 0);
     instrument_->clearJournal();
     click("ButtonHumiWriteAll");
     EXPECT_EQ(lastMessage(), QStringLiteral("Запись всех коэффициентов для влажности успешно выполнена"));

@@ -92,8 +92,8 @@ TEST_F(EventLog, TheOperatorsClickKeysAndScrollingHoldUntilTheNextLine)
     // Dragging with the button held carries the current line along.
     QTest::mousePress(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(2).center());
     QMouseEvent drag(QEvent::MouseMove, QPointF(list_->rowRect(3).center()),
-                     list_->viewport()->mapToGlobal(QPointF(list_->rowRect(3).center())), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+                     list_->viewport()->mapToGlobal(QPointF(list_->rowRect(3).center())), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(list_->viewport(), &drag);
     QTest::mouseRelease(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(3).center());
     EXPECT_EQ(list_->currentRow(), 3);

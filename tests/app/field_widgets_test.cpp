@@ -1,11 +1,11 @@
 // A value shown in a text field leaves the field as QLineEdit::setText
 // would, whatever the operator did in it before, also where the text it
 // already shows is not set again.
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "app/address_edit.h"
 #include "app/field_widgets.h"
@@ -36,9 +36,9 @@ LineState StateOf(const QLineEdit& e)
 struct TextCase {
     const char* name;
     int maxLength;
-    QString before;                           // shown by an earlier read
+    QString before;  // shown by an earlier read
     std::function<void(QLineEdit&)> operatorDoes;
-    QString shown;                            // shown now
+    QString shown;  // shown now
 };
 
 void Type(QLineEdit& e, Qt::Key key) { QTest::keyClick(&e, key); }

@@ -1,14 +1,14 @@
 // The service hot key on a real X server (these tests run under Xvfb with
 // the xcb platform and are skipped elsewhere): when another client already
 // holds Ctrl+Alt+S, the key still works while the window is active.
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <QGuiApplication>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 #include "app/service_hot_key.h"
 #include "app_fixture.h"

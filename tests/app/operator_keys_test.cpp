@@ -70,10 +70,7 @@ std::vector<XKey> TypedText(const QString& text)
     return keys;
 }
 
-void Press(QWidget* w, const XKey& k)
-{
-    QTest::sendKeyEvent(QTest::Click, w, k.key, k.text, k.mods);
-}
+void Press(QWidget* w, const XKey& k) { QTest::sendKeyEvent(QTest::Click, w, k.key, k.text, k.mods); }
 
 void Press(QWidget* w, const std::vector<XKey>& keys)
 {
@@ -90,10 +87,10 @@ std::string Names(const std::vector<XKey>& keys)
 }
 
 const char* const kFilteredFields[] = {
-    "EditDeviceNumber", "EditTempOffset",  "EditTempSlope",      "EditTempCoeffA1", "EditTempCoeffB1",
-    "EditTempCoeffC1",  "EditTempCoeffAlfa1", "EditHumiOffset",  "EditHumiSlope",   "EditHumiCoeffA1",
-    "EditHumiCoeffB1",  "EditHumiCoeffC1", "EditHumiCoeffAlfa1", "EditPressOffset", "EditPressSlope",
-    "EditTLimitMin",    "EditTLimitMax",   "EditRHLimitMin",     "EditRHLimitMax",
+    "EditDeviceNumber", "EditTempOffset",     "EditTempSlope",      "EditTempCoeffA1", "EditTempCoeffB1",
+    "EditTempCoeffC1",  "EditTempCoeffAlfa1", "EditHumiOffset",     "EditHumiSlope",   "EditHumiCoeffA1",
+    "EditHumiCoeffB1",  "EditHumiCoeffC1",    "EditHumiCoeffAlfa1", "EditPressOffset", "EditPressSlope",
+    "EditTLimitMin",    "EditTLimitMax",      "EditRHLimitMin",     "EditRHLimitMax",
 };
 
 class OperatorKeys : public AppFixture {
@@ -143,7 +140,8 @@ TEST_F(OperatorKeys, EditingKeysAndClipboardShortcutsWorkInEveryFilteredField)
             Press(edit, c.keys);
             EXPECT_EQ(edit->text().toStdString(), c.shown.toStdString()) << name << ": " << Names(c.keys);
             if (!c.clipboard.isNull()) {
-                EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboard.toStdString()) << name << ": " << Names(c.keys);
+                EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboard.toStdString())
+                    << name << ": " << Names(c.keys);
             }
         }
     }
@@ -167,17 +165,18 @@ TEST_F(OperatorKeys, TypingOverASelectionIsJudgedOnTheTextThatWillBe)
     };
     const Case cases[] = {
         // The whole text selected: its minus and separator go with it.
-        {"EditTLimitMin", QStringLiteral("-30"), then({kCtrlA}, TypedText(QStringLiteral("-45"))), QStringLiteral("-45")},
+        {"EditTLimitMin", QStringLiteral("-30"), then({kCtrlA}, TypedText(QStringLiteral("-45"))),
+         QStringLiteral("-45")},
         {"EditTLimitMax", QStringLiteral("-30"), then({kHome, kShiftEnd}, TypedText(QStringLiteral("-45"))),
          QStringLiteral("-45")},
         {"EditTempOffset", QStringLiteral("-30"), {kCtrlA, kKeypadMinus}, QStringLiteral("-")},
-        {"EditTempOffset", QStringLiteral("1") + s + QStringLiteral("5"), then({kCtrlA}, TypedText(other + QStringLiteral("7"))),
-         s + QStringLiteral("7")},
-        {"EditRHLimitMax", QStringLiteral("99") + s + QStringLiteral("5"), then({kCtrlA}, TypedText(s + QStringLiteral("5"))),
-         s + QStringLiteral("5")},
+        {"EditTempOffset", QStringLiteral("1") + s + QStringLiteral("5"),
+         then({kCtrlA}, TypedText(other + QStringLiteral("7"))), s + QStringLiteral("7")},
+        {"EditRHLimitMax", QStringLiteral("99") + s + QStringLiteral("5"),
+         then({kCtrlA}, TypedText(s + QStringLiteral("5"))), s + QStringLiteral("5")},
         // Part of the text selected: only what goes with the selection counts.
-        {"EditTLimitMin", QStringLiteral("-30"), then({kHome, kShiftRight, kShiftRight}, TypedText(QStringLiteral("-"))),
-         QStringLiteral("-0")},
+        {"EditTLimitMin", QStringLiteral("-30"),
+         then({kHome, kShiftRight, kShiftRight}, TypedText(QStringLiteral("-"))), QStringLiteral("-0")},
         {"EditTLimitMin", QStringLiteral("-30"), then({kShiftLeft, kShiftLeft}, TypedText(QStringLiteral("-"))),
          QStringLiteral("-30")},
         {"EditTempSlope", QStringLiteral("1") + s + QStringLiteral("25"),
@@ -186,15 +185,18 @@ TEST_F(OperatorKeys, TypingOverASelectionIsJudgedOnTheTextThatWillBe)
         {"EditTempSlope", QStringLiteral("1") + s + QStringLiteral("25"), then({kEnd, kShiftLeft}, TypedText(other)),
          QStringLiteral("1") + s + QStringLiteral("25")},
         // The filters still refuse what they refuse.
-        {"EditRHLimitMin", QStringLiteral("30"), then({kCtrlA}, TypedText(QStringLiteral("-45"))), QStringLiteral("45")},
-        {"EditDeviceNumber", QStringLiteral("12"), then({kCtrlA}, TypedText(QStringLiteral("-4") + s + QStringLiteral("5"))),
+        {"EditRHLimitMin", QStringLiteral("30"), then({kCtrlA}, TypedText(QStringLiteral("-45"))),
          QStringLiteral("45")},
-        {"EditTLimitMin", QStringLiteral("-30"), then({kCtrlA}, {kSpace, Typed(u'e'), Typed(u'7')}), QStringLiteral("7")},
+        {"EditDeviceNumber", QStringLiteral("12"),
+         then({kCtrlA}, TypedText(QStringLiteral("-4") + s + QStringLiteral("5"))), QStringLiteral("45")},
+        {"EditTLimitMin", QStringLiteral("-30"), then({kCtrlA}, {kSpace, Typed(u'e'), Typed(u'7')}),
+         QStringLiteral("7")},
     };
     for (const Case& c : cases) {
         QLineEdit* edit = field(c.field, c.start);
         Press(edit, c.keys);
-        EXPECT_EQ(edit->text().toStdString(), c.shown.toStdString()) << c.field << " \"" << c.start.toStdString() << "\": " << Names(c.keys);
+        EXPECT_EQ(edit->text().toStdString(), c.shown.toStdString())
+            << c.field << " \"" << c.start.toStdString() << "\": " << Names(c.keys);
     }
 }
 
@@ -216,7 +218,8 @@ TEST_F(OperatorKeys, EnterOnAFocusedButtonPressesIt)
         const qsizetype before = messages().size();
         Press(save, key);
         ASSERT_TRUE(form_->waitForIdle());
-        EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("Запись настроек для регистратора данных успешно выполнена")});
+        EXPECT_EQ(messages().mid(before),
+                  QStringList{QStringLiteral("Запись настроек для регистратора данных успешно выполнена")});
     }
 
     // Held down, the key presses once; with Ctrl or Shift it presses nothing.

@@ -1,13 +1,13 @@
 // The program as started from a terminal or the menu: a command line it
 // cannot work with, files it cannot keep, and a second copy on the USB
 // devices. These start the built program itself.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/single_instance.h"
 
@@ -76,8 +76,8 @@ TEST(ProgramStart, ACommandLineItCannotUseEndsWithOneLineAndStatusTwo)
 TEST(ProgramStart, TheReasonForAFileThatCannotBeOpenedIsTheSystems)
 {
     QTemporaryDir dir;
-    const Finished r = RunToEnd({QStringLiteral("--event-log"), dir.filePath(QStringLiteral("none/x.log"))},
-                           NoDisplay(dir.path()));
+    const Finished r =
+        RunToEnd({QStringLiteral("--event-log"), dir.filePath(QStringLiteral("none/x.log"))}, NoDisplay(dir.path()));
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("No such file or directory"))) << r.err.toStdString();
 }

@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProperty>
 #include <QPushButton>
-#include <QImage>
 #include <QScreen>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -182,11 +182,12 @@ struct ScriptedOperation {
         return [this](std::function<void(int)> done) {
             const int code = codes.at(static_cast<std::size_t>(runs++));
             timerRanDuringOperation = timerRanDuringOperation || form->TimerLoadGIF->isActive();
-            form->runOperation([](limer::DeviceLink& link) {
-                link.readParam(limer::paramLogInterval);
-                return OpResult{};
-            },
-                               [done, code](const OpResult&) { done(code); });
+            form->runOperation(
+                [](limer::DeviceLink& link) {
+                    link.readParam(limer::paramLogInterval);
+                    return OpResult{};
+                },
+                [done, code](const OpResult&) { done(code); });
         };
     }
 };
@@ -338,11 +339,12 @@ TEST_F(ShellBusy, EraseRunsAtTheFirstTickAndCompletesAtTheThird)
     int erases = 0;
     form_->setDeferredOperation(3, [&](std::function<void(int)> done) {
         ++erases;
-        form_->runOperation([](limer::DeviceLink& link) {
-            link.eraseLog();
-            return OpResult{};
-        },
-                            [done](const OpResult&) { done(0); });
+        form_->runOperation(
+            [](limer::DeviceLink& link) {
+                link.eraseLog();
+                return OpResult{};
+            },
+            [done](const OpResult&) { done(0); });
     });
     form_->armDeferred(3);
     TimerTick();
@@ -425,11 +427,12 @@ TEST_F(ShellBusy, AnOperationThatFailsOnTheLinkStillEnds)
     unplug();
     bool eraseSent = true;
     form_->setDeferredOperation(3, [&](std::function<void(int)> done) {
-        form_->runOperation([&eraseSent](limer::DeviceLink& link) {
-            eraseSent = link.eraseLog();
-            return OpResult{};
-        },
-                            [done](const OpResult&) { done(0); });
+        form_->runOperation(
+            [&eraseSent](limer::DeviceLink& link) {
+                eraseSent = link.eraseLog();
+                return OpResult{};
+            },
+            [done](const OpResult&) { done(0); });
     });
     form_->armDeferred(3);
     for (int i = 0; i < 3; ++i)
@@ -439,13 +442,14 @@ TEST_F(ShellBusy, AnOperationThatFailsOnTheLinkStillEnds)
     EXPECT_FALSE(form_->busyPanel->isVisible());
 
     form_->setDeferredOperation(2, [&](std::function<void(int)> done) {
-        form_->runOperation([](limer::DeviceLink& link) {
-            OpResult r;
-            if (!link.readParam(limer::paramLogInterval))
-                r.logLine(limer::kNoLinkMessage);
-            return r;
-        },
-                            [done](const OpResult&) { done(TFormSetting::opComplete); });
+        form_->runOperation(
+            [](limer::DeviceLink& link) {
+                OpResult r;
+                if (!link.readParam(limer::paramLogInterval))
+                    r.logLine(limer::kNoLinkMessage);
+                return r;
+            },
+            [done](const OpResult&) { done(TFormSetting::opComplete); });
     });
     form_->armDeferred(2);
     TimerTick();
@@ -496,8 +500,8 @@ TEST_F(ShellBusy, EachDeferredOperationThatLosesTheInstrumentEndsWithOneErrorLin
 
 TEST_F(ShellBusy, ADeferredOperationThatEndsWithNoInstrumentLeavesTheControlsOff)
 {
-    for (const auto& [button, ticks] : {std::pair{"ButtonLogReadAll", 1}, std::pair{"ButtonWiFiReadAll", 1},
-                                        std::pair{"ButtonLogMemErase", 3}}) {
+    for (const auto& [button, ticks] :
+         {std::pair{"ButtonLogReadAll", 1}, std::pair{"ButtonWiFiReadAll", 1}, std::pair{"ButtonLogMemErase", 3}}) {
         SCOPED_TRACE(button);
         startWindow(U"18000001");
         form_->show();
@@ -631,7 +635,8 @@ TEST_F(ShellFiles, ReportTraceNeverHoldsThePassword)
         for (int i = 0; i < 8; ++i) {
             std::int32_t v = 0;
             for (int b = 0; b < 4; ++b)
-                v = static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 8) | static_cast<std::uint8_t>(password[i * 4 + b]));
+                v = static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 8)
+                                              | static_cast<std::uint8_t>(password[i * 4 + b]));
             writes.push_back({static_cast<std::uint16_t>(limer::paramPassw + i), v});
         }
         link.writeSequence(writes);
@@ -643,7 +648,8 @@ TEST_F(ShellFiles, ReportTraceNeverHoldsThePassword)
     const QStringList trace = fileLines(QStringLiteral("reports.trace"));
     ASSERT_GE(trace.size(), 2 * (10 + 10));
     for (const QString& line : trace) {
-        EXPECT_TRUE(line.startsWith(QStringLiteral("> ")) || line.startsWith(QStringLiteral("< "))) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("> ")) || line.startsWith(QStringLiteral("< ")))
+            << line.toStdString();
         EXPECT_EQ(line.size(), 2 + 10 * 3 - 1) << line.toStdString();
         const QStringList bytes = line.mid(2).split(QLatin1Char(' '));
         for (const QString& b : bytes) {

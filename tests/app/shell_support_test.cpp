@@ -1,10 +1,10 @@
 // Settings, command line and report trace formatting.
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "app/app_settings.h"
 #include "app/command_line.h"
@@ -17,11 +17,20 @@ namespace {
 TEST(GuardValue, DecimalOrHexWithin32Bits)
 {
     const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
-        {"", std::nullopt},         {"0x", std::nullopt},           {"-1", std::nullopt},
-        {"+5", std::nullopt},       {"0x-5", std::nullopt},         {"4294967296", std::nullopt},
-        {"0x100000000", std::nullopt}, {"12ab", std::nullopt},      {"0xLMR", std::nullopt},
-        {"0", 0u},                  {"1280135681", 0x4C4D5201u},    {"0x4C4D52FE", 0x4C4D52FEu},
-        {" 0X4c4d5201 ", 0x4C4D5201u}, {"4294967295", 0xFFFFFFFFu},
+        {"", std::nullopt},
+        {"0x", std::nullopt},
+        {"-1", std::nullopt},
+        {"+5", std::nullopt},
+        {"0x-5", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"0x100000000", std::nullopt},
+        {"12ab", std::nullopt},
+        {"0xLMR", std::nullopt},
+        {"0", 0u},
+        {"1280135681", 0x4C4D5201u},
+        {"0x4C4D52FE", 0x4C4D52FEu},
+        {" 0X4c4d5201 ", 0x4C4D5201u},
+        {"4294967295", 0xFFFFFFFFu},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ParseGuardValue(QString::fromLatin1(text)), expected) << '"' << text << '"';
@@ -84,9 +93,12 @@ TEST_F(Settings, EachUnusableValueFallsBackWithOneLine)
         QVariant value;
     };
     const Case cases[] = {
-        {"serviceHotKeyLetter", QStringLiteral("SS")}, {"serviceHotKeyLetter", QStringLiteral("1")},
-        {"serviceHotKeyLetter", QStringLiteral("Ж")},  {"writeOpenGuard", QStringLiteral("0xZZ")},
-        {"writeCloseGuard", QStringLiteral("-7")},     {"defaultNetPassword", QString()},
+        {"serviceHotKeyLetter", QStringLiteral("SS")},
+        {"serviceHotKeyLetter", QStringLiteral("1")},
+        {"serviceHotKeyLetter", QStringLiteral("Ж")},
+        {"writeOpenGuard", QStringLiteral("0xZZ")},
+        {"writeCloseGuard", QStringLiteral("-7")},
+        {"defaultNetPassword", QString()},
         {"defaultNetPassword", QStringLiteral("密码密码")},  // not in the instrument's code page
         {"defaultNetPassword", QString(33, QLatin1Char('p'))},
     };
@@ -94,8 +106,8 @@ TEST_F(Settings, EachUnusableValueFallsBackWithOneLine)
     for (const Case& c : cases) {
         const LoadedSettings s = read({{c.key, c.value}});
         ASSERT_EQ(s.problems.size(), 1) << c.key << " " << c.value.toString().toStdString();
-        EXPECT_TRUE(s.problems[0].startsWith(QStringLiteral("ОШИБКА! Неверное значение настройки ") +
-                                             QString::fromLatin1(c.key)))
+        EXPECT_TRUE(s.problems[0].startsWith(QStringLiteral("ОШИБКА! Неверное значение настройки ")
+                                             + QString::fromLatin1(c.key)))
             << s.problems[0].toStdString();
         EXPECT_EQ(s.values.serviceHotKeyLetter, defaults.serviceHotKeyLetter);
         EXPECT_EQ(s.values.writeOpenGuard, defaults.writeOpenGuard);
@@ -163,10 +175,16 @@ TEST(CommandLineSimulate, TakenWithOrWithoutASerial)
         {{prog}, false, QStringLiteral("18000001"), {prog}},
         {{prog, QStringLiteral("--simulate")}, true, QStringLiteral("18000001"), {prog}},
         {{prog, QStringLiteral("--simulate=17ABCDEF"), QStringLiteral("--event-log"), QStringLiteral("x")},
-         true, QStringLiteral("17ABCDEF"), {prog, QStringLiteral("--event-log"), QStringLiteral("x")}},
-        {{prog, QStringLiteral("--"), QStringLiteral("--simulate")}, false, QStringLiteral("18000001"),
+         true,
+         QStringLiteral("17ABCDEF"),
+         {prog, QStringLiteral("--event-log"), QStringLiteral("x")}},
+        {{prog, QStringLiteral("--"), QStringLiteral("--simulate")},
+         false,
+         QStringLiteral("18000001"),
          {prog, QStringLiteral("--"), QStringLiteral("--simulate")}},
-        {{prog, QStringLiteral("--simulated")}, false, QStringLiteral("18000001"),
+        {{prog, QStringLiteral("--simulated")},
+         false,
+         QStringLiteral("18000001"),
          {prog, QStringLiteral("--simulated")}},
     };
     for (const Case& c : cases) {

@@ -27,10 +27,7 @@
 namespace {
 
 const QString kAbsent = QStringLiteral("Подключенных приборов ЛИМЕР не обнаружено");
-QString Found(int series)
-{
-    return QStringLiteral("Обнаружен подключенный прибор ЛИМЕР %1-й серии").arg(series);
-}
+QString Found(int series) { return QStringLiteral("Обнаружен подключенный прибор ЛИМЕР %1-й серии").arg(series); }
 
 const std::set<QString> kCriticalLevels = {QStringLiteral("EditTLimitMin"), QStringLiteral("EditTLimitMax"),
                                            QStringLiteral("EditRHLimitMin"), QStringLiteral("EditRHLimitMax")};
@@ -107,13 +104,14 @@ TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
     for (const char* name : TFormSetting::DeviceControlNames())
         EXPECT_TRUE(listed.insert(QString::fromLatin1(name)).second) << name;
     std::set<QString> onPages;
-    for (QWidget* sheet : {form_->loggerPage, form_->wifiPage, form_->generalPage, form_->temperaturePage, form_->humidityPage,
-                           form_->pressurePage}) {
+    for (QWidget* sheet : {form_->loggerPage, form_->wifiPage, form_->generalPage, form_->temperaturePage,
+                           form_->humidityPage, form_->pressurePage}) {
         for (QWidget* w : sheet->findChildren<QWidget*>()) {
-            const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                               qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+            const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+                               || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
             // Parts of a picker or a combo box are not controls of their own.
-            const bool part = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget());
+            const bool part =
+                qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget());
             if (input && !part)
                 onPages.insert(w->objectName());
         }
@@ -130,8 +128,9 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
     using limer::pages::Widget;
     startWindow();
     const std::map<Page, QWidget*> sheets = {
-        {Page::Logger, form_->loggerPage},      {Page::WiFi, form_->wifiPage},     {Page::General, form_->generalPage},
-        {Page::Temperature, form_->temperaturePage}, {Page::Humidity, form_->humidityPage}, {Page::Pressure, form_->pressurePage},
+        {Page::Logger, form_->loggerPage},     {Page::WiFi, form_->wifiPage},
+        {Page::General, form_->generalPage},   {Page::Temperature, form_->temperaturePage},
+        {Page::Humidity, form_->humidityPage}, {Page::Pressure, form_->pressurePage},
     };
     std::size_t rows = 0;
     for (const auto& [page, sheet] : sheets) {
@@ -151,7 +150,9 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
                 }
                 break;
             }
-            case Widget::AddressEdit: EXPECT_NE(qobject_cast<AddressEdit*>(w), nullptr); break;
+            case Widget::AddressEdit:
+                EXPECT_NE(qobject_cast<AddressEdit*>(w), nullptr);
+                break;
             case Widget::ComboBox: {
                 auto* combo = qobject_cast<QComboBox*>(w);
                 ASSERT_NE(combo, nullptr);
@@ -162,8 +163,12 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
                 ASSERT_NE(qobject_cast<QCheckBox*>(w), nullptr);
                 EXPECT_EQ(qobject_cast<QCheckBox*>(w)->text(), QString::fromUtf8(row.caption));
                 break;
-            case Widget::TimePicker: EXPECT_NE(qobject_cast<QTimeEdit*>(w), nullptr); break;
-            case Widget::DatePicker: EXPECT_NE(qobject_cast<QDateEdit*>(w), nullptr); break;
+            case Widget::TimePicker:
+                EXPECT_NE(qobject_cast<QTimeEdit*>(w), nullptr);
+                break;
+            case Widget::DatePicker:
+                EXPECT_NE(qobject_cast<QDateEdit*>(w), nullptr);
+                break;
             case Widget::Button:
                 ASSERT_NE(qobject_cast<QPushButton*>(w), nullptr);
                 EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), QString::fromUtf8(row.caption));
@@ -183,6 +188,7 @@ struct Caption {
 TEST_F(ShellWindow, ControlsCarryTheirCaptions)
 {
     startWindow();
+    // clang-format off
     const Caption captions[] = {
         {"LabelInterval", "Интервал записи"}, {"GroupBox1", " Записывать в память "},
         {"CheckBoxTemperatureLog", "Температура"}, {"CheckBoxHumidityLog", "Влажность"},
@@ -209,6 +215,7 @@ TEST_F(ShellWindow, ControlsCarryTheirCaptions)
         {"ButtonPressOffsetRead", "Чтение"}, {"ButtonPressOffsetWrite", "Запись"},
         {"ButtonPressSlopeRead", "Чтение"}, {"ButtonPressSlopeWrite", "Запись"},
     };
+    // clang-format on
     for (const Caption& c : captions) {
         QObject* o = form_->findChild<QObject*>(QString::fromLatin1(c.name));
         ASSERT_NE(o, nullptr) << c.name;
@@ -222,8 +229,9 @@ TEST_F(ShellWindow, ControlsCarryTheirCaptions)
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
     }
 
-    const QStringList tabs = {QStringLiteral("Регистратор данных"), QStringLiteral("Wi-Fi"), QStringLiteral("Обшие"),
-                              QStringLiteral("Температура"), QStringLiteral("Влажность"), QStringLiteral("Давление")};
+    const QStringList tabs = {
+        QStringLiteral("Регистратор данных"), QStringLiteral("Wi-Fi"),     QStringLiteral("Обшие"),
+        QStringLiteral("Температура"),        QStringLiteral("Влажность"), QStringLiteral("Давление")};
     ASSERT_EQ(form_->pageTabs->count(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(form_->pageTabs->tabText(i), tabs[i]);
@@ -271,6 +279,7 @@ TEST_F(ShellWindow, PagesShowTheirDefaultsAtStart)
     EXPECT_TRUE(control<QCheckBox>("CheckBoxTemperatureLog")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("CheckBoxHumidityLog")->isChecked());
     EXPECT_FALSE(control<QCheckBox>("CheckBoxPressureLog")->isChecked());
+    // clang-format off
     const std::pair<const char*, QString> texts[] = {
         {"EditTLimitMin", QStringLiteral("-30")},
         {"EditTLimitMax", QStringLiteral("60")},
@@ -287,6 +296,7 @@ TEST_F(ShellWindow, PagesShowTheirDefaultsAtStart)
         {"EditTempOffset", QStringLiteral("0") + sep + QStringLiteral("05")},
         {"EditPressSlope", QStringLiteral("1")},
     };
+    // clang-format on
     for (const auto& [name, text] : texts)
         EXPECT_EQ(control<QLineEdit>(name)->text(), text) << name;
     EXPECT_EQ(control<QComboBox>("ComboBoxWiFiInterval")->currentText(), QStringLiteral("1 секунда"));
@@ -309,10 +319,7 @@ struct PlugCase {
     bool levelsAndWiFi;
 };
 
-void PrintTo(const PlugCase& c, std::ostream* os)
-{
-    *os << "series " << c.series;
-}
+void PrintTo(const PlugCase& c, std::ostream* os) { *os << "series " << c.series; }
 
 class ShellPlugIn : public ShellWindow, public ::testing::WithParamInterface<PlugCase> {};
 
@@ -452,11 +459,13 @@ TEST_F(ShellWindow, OffscreenTheHotKeyIsAnApplicationShortcutOfTheSetLetter)
 
 TEST(TimeFormat, TheZoneIsDropped)
 {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"HH:mm:ss t", "HH:mm:ss"},       {"h:mm:ss AP t", "h:mm:ss AP"}, {"HH:mm:ss", "HH:mm:ss"},
         {"t HH:mm:ss", "HH:mm:ss"},       {"HH:mm:ss tttt", "HH:mm:ss"},  {"HH' h 't", "HH' h '"},
         {"HH 'ist' mm:ss t", "HH 'ist' mm:ss"},
     };
+    // clang-format on
     for (const auto& [format, expected] : cases)
         EXPECT_EQ(TimeFormatWithoutZone(QString::fromLatin1(format)), QString::fromLatin1(expected)) << format;
 }
@@ -509,6 +518,7 @@ TEST_F(ShellWindow, EachFieldHasItsOwnFilter)
     const QString asUnsigned = QStringLiteral("1") + sep + QStringLiteral("5");
     const QString asDigits = QStringLiteral("15");
 
+    // clang-format off
     const std::pair<const char*, QString> cases[] = {
         {"EditDeviceNumber", asDigits},   {"EditTempOffset", asSigned},     {"EditTempSlope", asUnsigned},
         {"EditTempCoeffA1", asSigned},    {"EditTempCoeffB1", asSigned},    {"EditTempCoeffC1", asDigits},
@@ -520,6 +530,7 @@ TEST_F(ShellWindow, EachFieldHasItsOwnFilter)
         {"EditHumiCoeffC2", typed},       {"EditHumiCoeffAlfa2", typed},    {"EditDeviceName", typed},
         {"EditNetName", typed},           {"EditPassw", typed},             {"EditPort", typed},
     };
+    // clang-format on
     for (const auto& [name, shown] : cases) {
         auto* edit = control<QLineEdit>(name);
         ASSERT_NE(edit, nullptr) << name;
@@ -544,6 +555,7 @@ TEST_F(ShellWindow, FilteredFieldsTakeOnlyTheirCharacters)
         QString typed;
         QString shown;
     };
+    // clang-format off
     const Case cases[] = {
         {"EditTempOffset", QStringLiteral("12-"), QStringLiteral("12-")},        // sign anywhere
         {"EditTempOffset", QStringLiteral("-5-"), QStringLiteral("-5")},         // one sign only
@@ -556,6 +568,7 @@ TEST_F(ShellWindow, FilteredFieldsTakeOnlyTheirCharacters)
         {"EditTempCoeffC1", QStringLiteral("3") + sep + QStringLiteral("5"), QStringLiteral("35")},
         {"EditHumiCoeffA2", QStringLiteral("x-1,5"), QStringLiteral("x-1,5")},  // not filtered
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto* edit = control<QLineEdit>(c.field);
         edit->clear();

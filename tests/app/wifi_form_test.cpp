@@ -19,6 +19,7 @@ TEST(AddressField, TypingFillsPositionsAndKeepsTheDots)
     struct Case {
         const char* keys;
         const char* text;
+        // clang-format off
     } cases[] = {
         {"192.168.1.101", "192.168.  1.101"},
         {"10.0.0.1", " 10.  0.  0.1  "},           // "." right-aligns the group it leaves
@@ -27,6 +28,7 @@ TEST(AddressField, TypingFillsPositionsAndKeepsTheDots)
         {"12a3", "123.   .   .   "},               // a letter takes no position
         {"1234567890123456", "123.456.789.012"},  // the field is full
     };
+    // clang-format on
     for (const Case& c : cases) {
         AddressEdit edit;
         edit.setCursorPosition(0);
@@ -70,6 +72,7 @@ TEST(AddressField, PutTextIsLaidOutInTheGroups)
     struct Case {
         const char* in;
         const char* shown;
+        // clang-format off
     } cases[] = {
         {"", "   .   .   .   "},
         {"192.168.1.101", "192.168.  1.101"},
@@ -77,6 +80,7 @@ TEST(AddressField, PutTextIsLaidOutInTheGroups)
         {"1234.1.1.1", "   .  1.  1.  1"},
         {"x.1.1.1", "   .  1.  1.  1"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         AddressEdit edit;
         edit.setAddressText(QString::fromLatin1(c.in));
@@ -113,7 +117,7 @@ TEST_F(WiFiForm, DefaultsThenSaveSendsThePageAndLogsTheAddresses)
     const QStringList lines = logLines().mid(linesBefore);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("192.168.1.101"), QStringLiteral("255.255.255.0"),
-                                             QStringLiteral("192.168.1.1")}));
+                                            QStringLiteral("192.168.1.1")}));
     EXPECT_TRUE(lines[3].endsWith(QStringLiteral(" -> Запись настроек для Wi-Fi успешно выполнена")));
     EXPECT_EQ(instrument_->param(limer::paramWiFiInterval), 12);
     EXPECT_EQ(instrument_->text(limer::paramPassw, limer::kNameBlockBytes), "pass-from-settings");

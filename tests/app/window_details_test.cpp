@@ -111,11 +111,13 @@ TEST_F(WindowDetails, TheEventLogShowsFourWholeLinesWhateverItsFont)
         int pixels;  // < 0: points instead
         int points;
     };
+    // clang-format off
     const FontCase fonts[] = {
         {"DejaVu Sans", 11, 0}, {"DejaVu Serif", 12, 0}, {"DejaVu Sans Mono", 13, 0},
         {"DejaVu Sans", 16, 0}, {"DejaVu Sans", 24, 0},  {"DejaVu Sans", -1, 8},
         {"DejaVu Sans", -1, 14}, {"Sans Serif", 9, 0},
     };
+    // clang-format on
     for (const FontCase& f : fonts) {
         QFont font{QString::fromLatin1(f.family)};
         if (f.pixels > 0)
@@ -125,8 +127,8 @@ TEST_F(WindowDetails, TheEventLogShowsFourWholeLinesWhateverItsFont)
         log->setFont(font);
         QCoreApplication::processEvents();
         log->scrollToBottom();
-        const std::string name = std::string(f.family) + " " + std::to_string(f.pixels > 0 ? f.pixels : f.points) +
-                                 (f.pixels > 0 ? "px" : "pt");
+        const std::string name = std::string(f.family) + " " + std::to_string(f.pixels > 0 ? f.pixels : f.points)
+                                 + (f.pixels > 0 ? "px" : "pt");
         EXPECT_GE(WholeRows(log), 4) << name;
         // Each row holds its whole line of text.
         const int line = QFontMetrics(log->font()).height();
@@ -145,6 +147,7 @@ struct PlaceCase {
 
 TEST(WindowPlace, CentredOnTheAvailableAreaWithTheTopLeftKeptOnIt)
 {
+    // clang-format off
     const PlaceCase cases[] = {
         {"fits: centred", QRect(0, 0, 1024, 768), QSize(648, 435), QPoint(188, 166)},
         {"area below a top panel", QRect(0, 30, 1280, 994), QSize(656, 440), QPoint(312, 307)},
@@ -154,6 +157,7 @@ TEST(WindowPlace, CentredOnTheAvailableAreaWithTheTopLeftKeptOnIt)
         {"taller below a panel", QRect(0, 24, 800, 400), QSize(656, 437), QPoint(72, 24)},
         {"exactly the area", QRect(10, 20, 656, 437), QSize(656, 437), QPoint(10, 20)},
     };
+    // clang-format on
     for (const PlaceCase& c : cases)
         EXPECT_EQ(CentredTopLeft(c.area, c.outer), c.topLeft) << c.what;
 }

@@ -54,8 +54,8 @@ std::vector<unsigned char> CurrentUserSid()
 {
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
-    if (::GetNamedSecurityInfoW(p.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                nullptr, &sd)
+    if (::GetNamedSecurityInfoW(p.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                                &sd)
         != ERROR_SUCCESS)
         return ::testing::AssertionFailure() << "no security information for " << p;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
@@ -79,24 +79,21 @@ std::vector<unsigned char> CurrentUserSid()
 
 // Wine 8 keeps no access list on a file: it reports one made from the Unix
 // mode, whatever was set. The lists are checked where Windows keeps them.
-bool AccessListsKept()
-{
-    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
-}
+bool AccessListsKept() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr; }
 
 // Everyone may read and write: rights the profile with a password must lose.
 void Widen(const fs::path& p)
 {
     PSECURITY_DESCRIPTOR sd = nullptr;
-    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1, &sd,
-                                                                       nullptr));
+    ASSERT_TRUE(
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1, &sd, nullptr));
     BOOL present = FALSE, defaulted = FALSE;
     PACL dacl = nullptr;
     ::GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted);
     std::wstring name = p.wstring();
     EXPECT_EQ(::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
-                                      DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                      nullptr, dacl, nullptr),
+                                      DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                      dacl, nullptr),
               static_cast<DWORD>(ERROR_SUCCESS));
     ::LocalFree(sd);
     if (AccessListsKept()) {
@@ -170,8 +167,8 @@ protected:
         Outcome r;
         r.status = rc;
 #else
-        const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + (dir_ / "config").string()
-                                + "' " + LIMERCTL_PATH + " " + args + " >out.txt 2>err.txt";
+        const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + (dir_ / "config").string() + "' "
+                                + LIMERCTL_PATH + " " + args + " >out.txt 2>err.txt";
         const int rc = std::system(cmd.c_str());
         Outcome r;
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -258,8 +255,8 @@ TEST_F(Limerctl, BadProfilesSendNoReportAtAll)
     };
     const Case cases[] = {
         {"unknown key", Replace(good, "[wifi]\n", "[wifi]\nchannel = 6\n"), "unknown key channel in [wifi]"},
-        {"no channel", Replace(Replace(good, "temperature = true", "temperature = false"), "humidity = true",
-                               "humidity = false"),
+        {"no channel",
+         Replace(Replace(good, "temperature = true", "temperature = false"), "humidity = true", "humidity = false"),
          "[logger] temperature: Ошибка! необходимо выбрать хотя бы один измеряемый параметр"},
         {"level out of range", Replace(good, "rh_max = 100", "rh_max = 100.1"),
          "[logger] rh_max: ОШИБКА! Максимальный критический уровень для влажности задан неправильно"},
@@ -277,11 +274,13 @@ TEST_F(Limerctl, BadProfilesSendNoReportAtAll)
          "[wifi] network: ОШИБКА! Название сети не заданно!"},
         {"name too long", Replace(good, "device_name = \"box\"", "device_name = \"" + std::string(33, 'x') + "\""),
          "[wifi] device_name: ОШИБКА! Название устройства задано не корректно!"},
-        {"calibration out of range", good + "\n[calibration]\ntemp_offset = 0\ntemp_slope = 0\ntemp_coeff_a1 = 0\n"
-                                            "temp_coeff_b1 = 0\ntemp_coeff_c1 = 0\ntemp_coeff_alfa1 = 1\nhumi_offset = 0\n"
-                                            "humi_slope = 1\nhumi_coeff_a1 = 0\nhumi_coeff_b1 = 0\nhumi_coeff_c1 = 0\n"
-                                            "humi_coeff_alfa1 = 1\nhumi_coeff_a2 = 0\nhumi_coeff_b2 = 0\n"
-                                            "humi_coeff_c2 = 0\nhumi_coeff_alfa2 = 1\npress_offset = 0\npress_slope = 1\n",
+        {"calibration out of range",
+         good
+             + "\n[calibration]\ntemp_offset = 0\ntemp_slope = 0\ntemp_coeff_a1 = 0\n"
+               "temp_coeff_b1 = 0\ntemp_coeff_c1 = 0\ntemp_coeff_alfa1 = 1\nhumi_offset = 0\n"
+               "humi_slope = 1\nhumi_coeff_a1 = 0\nhumi_coeff_b1 = 0\nhumi_coeff_c1 = 0\n"
+               "humi_coeff_alfa1 = 1\nhumi_coeff_a2 = 0\nhumi_coeff_b2 = 0\n"
+               "humi_coeff_c2 = 0\nhumi_coeff_alfa2 = 1\npress_offset = 0\npress_slope = 1\n",
          "[calibration] temp_slope: ОШИБКА ! Усиление для температуры заданно не правильно"},
         {"instrument number not whole", good + "\n[instrument]\nnumber = \"12.5\"\n",
          "[instrument] number: '12.5' is not a valid integer value"},
@@ -301,8 +300,9 @@ TEST_F(Limerctl, BadProfilesSendNoReportAtAll)
 TEST_F(Limerctl, StationGoesOnPastAFailedInstrumentAndRecordsEach)
 {
     goodProfile();
-    const Outcome r = run("apply good.toml --each --record record.csv "
-                      "--simulate=18000001,18000002:unplug-after=30,18000003");
+    const Outcome r =
+        run("apply good.toml --each --record record.csv "
+            "--simulate=18000001,18000002:unplug-after=30,18000003");
     EXPECT_EQ(r.status, 1) << r.all();
     const std::string record = read("record.csv");
     std::istringstream lines(record);

@@ -39,7 +39,8 @@ ip = "10.0.0.7"
 mask = "255.255.255.0"
 gateway = "10.0.0.1"
 port = 8080
-)", "p.toml");
+)",
+                                      "p.toml");
     const auto& log = profile.sections.at(Section::Logger);
     EXPECT_EQ(log.at(pages::Name(pages::FieldId::LogInterval)), pages::FieldValue{4});
     EXPECT_EQ(log.at(pages::Name(pages::FieldId::LogHumidity)), pages::FieldValue{false});
@@ -70,12 +71,16 @@ TEST(Profile, RefusedWithTheLineAndKeyNamed)
         {"unknown top-level key", h + "owner = \"me\"\n", "p.toml:3: unknown key owner"},
         {"wrong type", h + "[logger]\nt_min = true\n", "p.toml:4: [logger] t_min: expected a number"},
         {"missing key", h + "[instrument]\n", "[instrument] number: missing"},
-        {"password left out", h + "[wifi]\ninterval = 1\ndevice_name = \"a\"\nnetwork = \"b\"\nip = \"1.2.3.4\"\n"
-                                  "mask = \"1.2.3.4\"\ngateway = \"1.2.3.4\"\nport = 1\n",
+        {"password left out",
+         h
+             + "[wifi]\ninterval = 1\ndevice_name = \"a\"\nnetwork = \"b\"\nip = \"1.2.3.4\"\n"
+               "mask = \"1.2.3.4\"\ngateway = \"1.2.3.4\"\nport = 1\n",
          "[wifi] password: missing (a profile holds the network password only when read with --with-password)"},
-        {"no such interval", h + "[logger]\ninterval = \"7 минут\"\n", "p.toml:4: [logger] interval: no such interval: 7 минут"},
+        {"no such interval", h + "[logger]\ninterval = \"7 минут\"\n",
+         "p.toml:4: [logger] interval: no such interval: 7 минут"},
         {"interval seconds not in the list", h + "[logger]\ninterval = 7\n", "[logger] interval: no such interval: 7"},
-        {"flag as text", h + "[logger]\ntemperature = \"yes\"\n", "p.toml:4: [logger] temperature: expected true or false"},
+        {"flag as text", h + "[logger]\ntemperature = \"yes\"\n",
+         "p.toml:4: [logger] temperature: expected true or false"},
         {"address as number", h + "[wifi]\nip = 10\n", "[wifi] ip: expected a dotted address"},
         {"no format", "version = 1\n", "not a profile"},
         {"other format", "format = \"other\"\nversion = 1\n", "p.toml:1: not a profile"},
@@ -128,7 +133,8 @@ press_slope = 1
 
 [instrument]
 number = -12
-)", "in.toml");
+)",
+                                       "in.toml");
     const std::string written = limer::cli::WriteProfile(original, true, "comment\nsecond line");
     const auto again = ParseProfile(written, "out.toml");
     EXPECT_EQ(again.sections, original.sections) << written;

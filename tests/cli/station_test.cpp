@@ -116,8 +116,8 @@ TEST(Station, StopsWhenAsked)
     std::atomic<bool> stop{true};
     std::ostringstream out;
     cli::StationOptions options;
-    EXPECT_EQ(cli::RunStation(transport, link, cli::ParseProfile(kProfile, "p.toml"), "p.toml", options, {}, stop,
-                              out, [](const std::string&) {}),
+    EXPECT_EQ(cli::RunStation(transport, link, cli::ParseProfile(kProfile, "p.toml"), "p.toml", options, {}, stop, out,
+                              [](const std::string&) {}),
               cli::kExitDone);
     EXPECT_EQ(out.str(), "");
 }

@@ -84,7 +84,7 @@ TEST_F(DiscoveryFixture, AHandleFoundDeadAtTheStartOfAnOperationIsReopenedOnce)
     struct Case {
         const char* name;
         int readsBeforeReplug;  // reports of the operation before the instrument is replaced
-        bool replugged;         // false: nothing comes back at the path
+        bool replugged;  // false: nothing comes back at the path
         bool secondReadWorks;
     };
     const Case cases[] = {
@@ -157,8 +157,8 @@ TEST_F(DiscoveryFixture, CannotOpenIsSaidOncePerChange)
     transport.setOpenFailure("a", OpenFailure{true, "Permission denied"});
     const auto first = discovery.FindDevice();
     EXPECT_FALSE(first.found);
-    EXPECT_EQ(first.log, std::vector<std::string>{
-                             "Прибор ЛИМЕР подключен, но открыть его не удалось: нет доступа к устройству"});
+    EXPECT_EQ(first.log,
+              std::vector<std::string>{"Прибор ЛИМЕР подключен, но открыть его не удалось: нет доступа к устройству"});
     EXPECT_TRUE(discovery.FindDevice().log.empty());
 
     transport.setOpenFailure("a", OpenFailure{false, "Device or resource busy"});
@@ -191,9 +191,8 @@ TEST(DiscoveryWithoutLibrary, LogsTwoLinesAndNeverFinds)
     transport.add(std::make_shared<SimInstrument>());
     DeviceLink link;
     Discovery discovery(transport, link);
-    EXPECT_EQ(discovery.LoadHidLibrary(),
-              (std::vector<std::string>{"Failed to load libhidapi-hidraw.so.0",
-                                        "Couldn't find one or more HID entry points"}));
+    EXPECT_EQ(discovery.LoadHidLibrary(), (std::vector<std::string>{"Failed to load libhidapi-hidraw.so.0",
+                                                                    "Couldn't find one or more HID entry points"}));
     for (int tick = 0; tick < 3; ++tick) {
         const auto r = discovery.FindDevice();
         EXPECT_FALSE(r.found);

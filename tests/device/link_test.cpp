@@ -254,8 +254,8 @@ TEST_F(ScriptedLink, DrainsBeforeEachWriteAndWaitsOnlyAsLongAsTheCommandMay)
         calls.clear();
         handle->input = {{0x05, 1, 2, 3, 4, 5, 6, 7, 8}, {0x05, 9, 9, 9, 9, 9, 9, 9, 9}};  // two stale replies
         EXPECT_TRUE(c.run(link));
-        EXPECT_EQ(calls, (std::vector<std::string>{"read 9 within 0", "read 9 within 0", "read 9 within 0",
-                                                   "write 10", slice}));
+        EXPECT_EQ(calls, (std::vector<std::string>{"read 9 within 0", "read 9 within 0", "read 9 within 0", "write 10",
+                                                   slice}));
         EXPECT_TRUE(handle->input.empty());
 
         // No reply: the slices asked for add up to the command's whole wait.

@@ -26,8 +26,8 @@ TEST(PackedText, FirstByteOfEachFourInTheTopBits)
 
     const auto ip = PackText("192.168.1.101", kAddressBlockBytes);
     ASSERT_TRUE(ip);
-    EXPECT_EQ(*ip, (std::vector<std::int32_t>{Be('1', '9', '2', '.'), Be('1', '6', '8', '.'),
-                                              Be('1', '.', '1', '0'), Be('1', 0, 0, 0)}));
+    EXPECT_EQ(*ip, (std::vector<std::int32_t>{Be('1', '9', '2', '.'), Be('1', '6', '8', '.'), Be('1', '.', '1', '0'),
+                                              Be('1', 0, 0, 0)}));
 }
 
 TEST(PackedText, FullBlockHasNoZeroAndRoundTrips)
@@ -55,13 +55,13 @@ TEST(PackedText, RefusesWhatDoesNotFit)
 {
     EXPECT_FALSE(PackText(std::string(33, 'x'), kNameBlockBytes));
     EXPECT_FALSE(PackText(std::string(17, '1'), kAddressBlockBytes));
-    EXPECT_FALSE(PackText("日本", kNameBlockBytes));              // no Windows-1251 byte
+    EXPECT_FALSE(PackText("日本", kNameBlockBytes));  // no Windows-1251 byte
 }
 
 TEST(PackedText, RefusesControlCharacters)
 {
     for (const std::string& text : {std::string("\0", 1), std::string("ab\0c", 4), std::string("a\tb"),
-                                   std::string("\x1f"), std::string("x\x7f")})
+                                    std::string("\x1f"), std::string("x\x7f")})
         EXPECT_FALSE(PackText(text, kNameBlockBytes)) << text.size();
     EXPECT_TRUE(PackText(" ~\xc2\xa0", kNameBlockBytes));  // blank, tilde and no-break space are characters
 }
@@ -70,14 +70,14 @@ TEST(PackedText, RefusesControlCharacters)
 TEST(PackedText, RefusesMalformedUtf8)
 {
     const char* cases[] = {
-        "\xC0\xB6",              // overlong '6'
-        "\xC1\xBF",              // overlong DEL
-        "\xE0\x80\xAF",          // overlong '/'
-        "\xF0\x80\x80\xAF",      // overlong '/'
-        "\xED\xA0\x80",          // a surrogate
-        "\xF4\x90\x80\x80",      // past U+10FFFF
-        "\xD0",                  // cut short
-        "\x80",                  // a lone continuation byte
+        "\xC0\xB6",  // overlong '6'
+        "\xC1\xBF",  // overlong DEL
+        "\xE0\x80\xAF",  // overlong '/'
+        "\xF0\x80\x80\xAF",  // overlong '/'
+        "\xED\xA0\x80",  // a surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xD0",  // cut short
+        "\x80",  // a lone continuation byte
     };
     for (const char* text : cases) {
         EXPECT_FALSE(Utf8ToCp1251(text)) << text;

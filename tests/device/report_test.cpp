@@ -23,22 +23,28 @@ TEST(ReportBuilders, WriteOnlyTheirOwnBytes)
         Report expected;  // built over a buffer of 0xAA
     };
     const Case cases[] = {
-        {"write param 45 = -2", [](Report& r) { BuildWriteParam(r, 45, -2); },
+        {"write param 45 = -2",
+         [](Report& r) { BuildWriteParam(r, 45, -2); },
          {0, 6, 0x2D, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xAA, 0xAA}},
-        {"read param 34", [](Report& r) { BuildReadParam(r, 34); },
-         {0, 5, 34, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
-        {"read param 0x1234", [](Report& r) { BuildReadParam(r, 0x1234); },
+        {"read param 34", [](Report& r) { BuildReadParam(r, 34); }, {0, 5, 34, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+        {"read param 0x1234",
+         [](Report& r) { BuildReadParam(r, 0x1234); },
          {0, 5, 0x34, 0x12, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
         {"set clock Sunday 2023-01-01 12:34:56",
-         [](Report& r) { BuildSetClock(r, ClockRecord{56, 34, 12, 7, 1, 1, 23}); },
+         [](Report& r) {
+             BuildSetClock(r, ClockRecord{56, 34, 12, 7, 1, 1, 23});
+         },
          {0, 8, 56, 34, 12, 7, 1, 1, 23, 0xAA}},
-        {"write open", [](Report& r) { BuildWriteOpen(r, 0x11223344); },
+        {"write open",
+         [](Report& r) { BuildWriteOpen(r, 0x11223344); },
          {0, 3, 0x44, 0x33, 0x22, 0x11, 0xAA, 0xAA, 0xAA, 0xAA}},
-        {"write close", [](Report& r) { BuildWriteClose(r, 0xA1B2C3D4); },
+        {"write close",
+         [](Report& r) { BuildWriteClose(r, 0xA1B2C3D4); },
          {0, 4, 0xD4, 0xC3, 0xB2, 0xA1, 0xAA, 0xAA, 0xAA, 0xAA}},
         {"read clock", [](Report& r) { BuildReadClock(r); }, {0, 7, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
         {"erase log", [](Report& r) { BuildEraseLog(r); }, {0, 9, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
-        {"apply network", [](Report& r) { BuildApplyNetwork(r); },
+        {"apply network",
+         [](Report& r) { BuildApplyNetwork(r); },
          {0, 10, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
     };
     for (const Case& c : cases) {
@@ -78,8 +84,17 @@ TEST(Series, FromSerialNumber)
         std::u32string serial;
         std::uint16_t series;
     } cases[] = {
-        {U"18ABCDEF", 24}, {U"17", 23},  {U"24", 36}, {U"1A", 26}, {U"2a", 97},
-        {U"5", 80},        {U"", 0},     {U"FF", 255}, {U"\u0416" U"1", '?' << 4 | 1},
+        {U"18ABCDEF", 24},
+        {U"17", 23},
+        {U"24", 36},
+        {U"1A", 26},
+        {U"2a", 97},
+        {U"5", 80},
+        {U"", 0},
+        {U"FF", 255},
+        {U"\u0416"
+         U"1",
+         '?' << 4 | 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SeriesFromSerial(c.serial), c.series) << "serial of length " << c.serial.size();
@@ -95,8 +110,8 @@ TEST(FactoryDefaults, OnlyCalibrationAndLevelsHaveEntries)
 {
     FactoryDefaults d;
     d.LoadFactoryDefaults();
-    const std::int32_t init[] = {0,  1,   1,    -3965, 1,    0,    -3, 3000, 2, 995, 5000, -20468, 367,
-                                 -159, 1000, 8, -150, 50, 1700, 2, 90, -10, 7000, 2, 100, 0};
+    const std::int32_t init[] = {0,    1,    1, -3965, 1,  0,    -3, 3000, 2,   995,  5000, -20468, 367,
+                                 -159, 1000, 8, -150,  50, 1700, 2,  90,   -10, 7000, 2,    100,    0};
     for (std::uint16_t n = 0; n <= 25; ++n)
         EXPECT_EQ(d.get(n), init[n]) << "parameter " << n;
     EXPECT_EQ(d.get(26), 100);

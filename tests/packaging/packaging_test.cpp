@@ -35,10 +35,7 @@ const std::string kGoodRules =
     "\n"
     "KERNEL==\"hidraw*\", ATTRS{idVendor}==\"0483\", ATTRS{idProduct}==\"3257\", TAG+=\"uaccess\"\n";
 
-TEST(AccessRuleCheck, AcceptsTheRuleWeMean)
-{
-    EXPECT_EQ(Joined(CheckAccessRules(kGoodRules)), "");
-}
+TEST(AccessRuleCheck, AcceptsTheRuleWeMean) { EXPECT_EQ(Joined(CheckAccessRules(kGoodRules)), ""); }
 
 // Each row breaks the good rule file in one place; the check must name it.
 TEST(AccessRuleCheck, NamesEachWayTheRuleCanGoWrong)
@@ -67,8 +64,9 @@ TEST(AccessRuleCheck, NamesEachWayTheRuleCanGoWrong)
         {"unquoted value", "ATTRS{idProduct}==\"3257\"", "ATTRS{idProduct}==3257", "line 4: expected a quoted"},
         {"unclosed quote", "TAG+=\"uaccess\"\n\nK", "TAG+=\"uaccess\n\nK", "line 2: unclosed quote"},
         {"trailing comma", "TAG+=\"uaccess\"\n\nK", "TAG+=\"uaccess\",\n\nK", "line 2: trailing comma"},
-        {"one product left out", "\nKERNEL==\"hidraw*\", ATTRS{idVendor}==\"0483\", ATTRS{idProduct}==\"3257\", "
-                                 "TAG+=\"uaccess\"\n",
+        {"one product left out",
+         "\nKERNEL==\"hidraw*\", ATTRS{idVendor}==\"0483\", ATTRS{idProduct}==\"3257\", "
+         "TAG+=\"uaccess\"\n",
          "\n", "no rule for product 3257"},
     };
     for (const auto& c : cases) {
@@ -105,8 +103,8 @@ TEST(ShippedFiles, AccessRuleGrantsTheSeatOurTwoProductsOnly)
     // The seat rules (73-seat-late) apply uaccess only to devices tagged before them.
     const std::string name = std::string(LIMER_RULES_FILE).substr(std::string(LIMER_RULES_FILE).rfind('/') + 1);
     ASSERT_GE(name.size(), 3u);
-    ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(name[0])) && std::isdigit(static_cast<unsigned char>(name[1])) &&
-                name[2] == '-')
+    ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(name[0])) && std::isdigit(static_cast<unsigned char>(name[1]))
+                && name[2] == '-')
         << name;
     EXPECT_LT(std::stoi(name.substr(0, 2)), 73) << name;
 }

@@ -11,10 +11,7 @@ namespace {
 constexpr std::string_view kVendor = "0483";
 constexpr std::array<std::string_view, 2> kProducts = {"9912", "3257"};
 
-bool IsKeyChar(char c)
-{
-    return std::isupper(static_cast<unsigned char>(c)) || c == '_';
-}
+bool IsKeyChar(char c) { return std::isupper(static_cast<unsigned char>(c)) || c == '_'; }
 
 std::string_view Trim(std::string_view s)
 {
@@ -27,8 +24,8 @@ std::string_view Trim(std::string_view s)
 
 const RuleKey* Find(const std::vector<RuleKey>& keys, std::string_view key, std::string_view attr = {})
 {
-    const auto it = std::find_if(keys.begin(), keys.end(),
-                                 [&](const RuleKey& k) { return k.key == key && k.attr == attr; });
+    const auto it =
+        std::find_if(keys.begin(), keys.end(), [&](const RuleKey& k) { return k.key == key && k.attr == attr; });
     return it == keys.end() ? nullptr : &*it;
 }
 
@@ -142,8 +139,8 @@ std::vector<std::string> CheckAccessRules(std::string_view text)
         if (!vendor || vendor->op != "==" || vendor->value != kVendor)
             problem("no ATTRS{idVendor}==\"0483\"");
         const RuleKey* product = Find(*keys, "ATTRS", "idProduct");
-        if (!product || product->op != "==" ||
-            std::find(kProducts.begin(), kProducts.end(), product->value) == kProducts.end())
+        if (!product || product->op != "=="
+            || std::find(kProducts.begin(), kProducts.end(), product->value) == kProducts.end())
             problem("no ATTRS{idProduct}== one of our products in lower-case hex");
         else
             productsCovered.insert(product->value);

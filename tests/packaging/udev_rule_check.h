@@ -11,9 +11,9 @@
 namespace limer::packaging {
 
 struct RuleKey {
-    std::string key;   // KERNEL, ATTRS, TAG, MODE, ...
+    std::string key;  // KERNEL, ATTRS, TAG, MODE, ...
     std::string attr;  // idVendor for ATTRS{idVendor}; empty otherwise
-    std::string op;    // ==, !=, =, +=, -=, :=
+    std::string op;  // ==, !=, =, +=, -=, :=
     std::string value;
 };
 

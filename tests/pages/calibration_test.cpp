@@ -21,7 +21,8 @@ namespace {
 std::vector<std::pair<std::string, std::string>> Texts(const OpResult& r)
 {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const FieldUpdate& f : r.fields) out.emplace_back(f.objectName(), std::get<std::string>(f.value));
+    for (const FieldUpdate& f : r.fields)
+        out.emplace_back(f.objectName(), std::get<std::string>(f.value));
     return out;
 }
 
@@ -45,16 +46,14 @@ struct Baseline {
 };
 
 const std::vector<Baseline> kTempBaseline{
-    {"EditTempOffset", 10, "0.05", 5000},  {"EditTempSlope", 9, "0.995", 995},
-    {"EditTempCoeffA1", 5, "0", 0},        {"EditTempCoeffB1", 6, "-0.0003", -3},
-    {"EditTempCoeffC1", 7, "30", 3000},    {"EditTempCoeffAlfa1", 8, "2", 2},
+    {"EditTempOffset", 10, "0.05", 5000},  {"EditTempSlope", 9, "0.995", 995}, {"EditTempCoeffA1", 5, "0", 0},
+    {"EditTempCoeffB1", 6, "-0.0003", -3}, {"EditTempCoeffC1", 7, "30", 3000}, {"EditTempCoeffAlfa1", 8, "2", 2},
 };
 const std::vector<Baseline> kHumiBaseline{
-    {"EditHumiOffset", 25, "0", 0},          {"EditHumiSlope", 24, "1", 100},
-    {"EditHumiCoeffA1", 16, "-1.5", -150},   {"EditHumiCoeffB1", 17, "0.005", 50},
-    {"EditHumiCoeffC1", 18, "17", 1700},     {"EditHumiCoeffAlfa1", 19, "2", 2},
-    {"EditHumiCoeffA2", 20, "0.9", 90},      {"EditHumiCoeffB2", 21, "-0.001", -10},
-    {"EditHumiCoeffC2", 22, "70", 7000},     {"EditHumiCoeffAlfa2", 23, "2", 2},
+    {"EditHumiOffset", 25, "0", 0},       {"EditHumiSlope", 24, "1", 100},        {"EditHumiCoeffA1", 16, "-1.5", -150},
+    {"EditHumiCoeffB1", 17, "0.005", 50}, {"EditHumiCoeffC1", 18, "17", 1700},    {"EditHumiCoeffAlfa1", 19, "2", 2},
+    {"EditHumiCoeffA2", 20, "0.9", 90},   {"EditHumiCoeffB2", 21, "-0.001", -10}, {"EditHumiCoeffC2", 22, "70", 7000},
+    {"EditHumiCoeffAlfa2", 23, "2", 2},
 };
 
 const std::vector<Baseline>& BaselineOf(CoeffPage page)
@@ -65,7 +64,8 @@ const std::vector<Baseline>& BaselineOf(CoeffPage page)
 std::map<std::string, std::string> BaselineTexts(CoeffPage page)
 {
     std::map<std::string, std::string> texts;
-    for (const Baseline& b : BaselineOf(page)) texts[b.field] = b.text;
+    for (const Baseline& b : BaselineOf(page))
+        texts[b.field] = b.text;
     return texts;
 }
 
@@ -73,13 +73,20 @@ std::map<std::string, std::string> BaselineTexts(CoeffPage page)
 int ParamOf(SingleOpId op)
 {
     switch (op) {
-    case SingleOpId::TempOffset: return 10;
-    case SingleOpId::TempSlope: return 9;
-    case SingleOpId::HumiOffset: return 25;
-    case SingleOpId::HumiSlope: return 24;
-    case SingleOpId::PressOffset: return 27;
-    case SingleOpId::PressSlope: return 26;
-    default: return -1;  // a field without its own buttons
+    case SingleOpId::TempOffset:
+        return 10;
+    case SingleOpId::TempSlope:
+        return 9;
+    case SingleOpId::HumiOffset:
+        return 25;
+    case SingleOpId::HumiSlope:
+        return 24;
+    case SingleOpId::PressOffset:
+        return 27;
+    case SingleOpId::PressSlope:
+        return 26;
+    default:
+        return -1;  // a field without its own buttons
     }
 }
 
@@ -90,7 +97,7 @@ struct RangeCase {
     const char* field;  // the field whose text the case sets
     const char* text;
     std::optional<std::int32_t> sentRaw;  // nullopt: refused
-    const char* message;                  // logged line
+    const char* message;  // logged line
     char32_t sep = '.';
 };
 
@@ -134,7 +141,8 @@ const std::vector<RangeCase> kRangeCases{
     {CoeffPage::Humi, "EditHumiOffset", "20.0001", std::nullopt, "ОШИБКА! Смещение для влажности задано неправильно"},
     // Pressure.
     {SingleOpId::PressSlope, "EditPressSlope", "0", 0, "Запись усиления для давления успешно выполнена"},
-    {SingleOpId::PressSlope, "EditPressSlope", "2.01", std::nullopt, "ОШИБКА! Усиление для давления задано неправильно"},
+    {SingleOpId::PressSlope, "EditPressSlope", "2.01", std::nullopt,
+     "ОШИБКА! Усиление для давления задано неправильно"},
     {SingleOpId::PressOffset, "EditPressOffset", "-100", -100000, "Запись смещения для давления успешно выполнена"},
     {SingleOpId::PressOffset, "EditPressOffset", "100.001", std::nullopt,
      "ОШИБКА! Смещение для давления заданно не правильно!"},
@@ -175,8 +183,8 @@ const std::vector<RangeCase> kRangeCases{
 TEST_F(CalibrationTest, WritesAcceptOrRefuseAtTheirOwnBoundaries)
 {
     for (const RangeCase& c : kRangeCases) {
-        SCOPED_TRACE(std::string(c.field) + " = " + c.text +
-                     (std::holds_alternative<SingleOpId>(c.op) ? " (own button)" : " (write-all)"));
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text
+                     + (std::holds_alternative<SingleOpId>(c.op) ? " (own button)" : " (write-all)"));
         inst->clearJournal();
 
         OpResult result;
@@ -184,7 +192,8 @@ TEST_F(CalibrationTest, WritesAcceptOrRefuseAtTheirOwnBoundaries)
         if (const auto* single = std::get_if<SingleOpId>(&c.op)) {
             ASSERT_STREQ(SingleOpField(*single).objectName, c.field);
             result = CalibrationSingleWrite(*single, c.text, link, c.sep);
-            if (c.sentRaw) expected = WithReadBack({Open(), Write(ParamOf(*single), *c.sentRaw), Close()});
+            if (c.sentRaw)
+                expected = WithReadBack({Open(), Write(ParamOf(*single), *c.sentRaw), Close()});
         } else {
             const CoeffPage page = std::get<CoeffPage>(c.op);
             auto texts = BaselineTexts(page);
@@ -221,9 +230,9 @@ TEST_F(CalibrationTest, WriteAllCommittedValuesReachTheInstrument)
 TEST_F(CalibrationTest, WriteAllReportsOnlyTheFirstFailingFieldAndSendsNothing)
 {
     auto texts = BaselineTexts(CoeffPage::Humi);
-    texts["EditHumiOffset"] = "5";     // valid
-    texts["EditHumiSlope"] = "0";      // first failure
-    texts["EditHumiCoeffAlfa2"] = "3"; // would fail too
+    texts["EditHumiOffset"] = "5";  // valid
+    texts["EditHumiSlope"] = "0";  // first failure
+    texts["EditHumiCoeffAlfa2"] = "3";  // would fail too
     const OpResult result = CalibrationWriteAll(CoeffPage::Humi, texts, link, '.');
     EXPECT_EQ(Lines(result), std::vector<std::string>{"ОШИБКА! Усиление для влажности задано неправильно"});
     EXPECT_TRUE(inst->received().empty());
@@ -259,7 +268,7 @@ TEST_F(CalibrationTest, ConversionErrorsOfSingleAndIntegerFields)
 TEST_F(CalibrationTest, ValuesReadAreWrittenBackUnchanged)
 {
     inst->setParam(paramTempCoeffC1, 3050);  // 30.5: the digit filter could not type it
-    inst->setParam(paramTempOffset, 5);      // 5E-5: exponent form
+    inst->setParam(paramTempOffset, 5);  // 5E-5: exponent form
     inst->setParam(paramTempCoeffB1, -10000);
     const OpResult read = CalibrationReadAll(CoeffPage::Temp, link, ',');
     ASSERT_EQ(Lines(read), std::vector<std::string>{"Чтение всех коэффициентов для температуры успешно выполнено"});
@@ -273,26 +282,28 @@ TEST_F(CalibrationTest, ValuesReadAreWrittenBackUnchanged)
                            }));
 
     std::map<std::string, std::string> texts;
-    for (const auto& [name, text] : Texts(read)) texts[name] = text;
+    for (const auto& [name, text] : Texts(read))
+        texts[name] = text;
     inst->clearJournal();
     const OpResult write = CalibrationWriteAll(CoeffPage::Temp, texts, link, ',');
     EXPECT_EQ(Lines(write), std::vector<std::string>{"Запись всех коэффициентов для температуры выполнена"});
-    EXPECT_EQ(sent(), WithReadBack({Open(), Write(10, 5), Write(9, 995), Write(5, 0), Write(6, -10000),
-                                    Write(7, 3050), Write(8, 2), Close()}));
+    EXPECT_EQ(sent(), WithReadBack({Open(), Write(10, 5), Write(9, 995), Write(5, 0), Write(6, -10000), Write(7, 3050),
+                                    Write(8, 2), Close()}));
 }
 
 TEST_F(CalibrationTest, HumidityReadAllFillsInTableOrderAndLogsOnce)
 {
     const std::vector<std::pair<int, std::int32_t>> values{
-        {25, -123456}, {24, 150}, {16, -899}, {17, 7}, {18, 8000},
-        {19, 1},       {20, -1},  {21, 10000}, {22, 5}, {23, -2},
+        {25, -123456}, {24, 150}, {16, -899}, {17, 7}, {18, 8000}, {19, 1}, {20, -1}, {21, 10000}, {22, 5}, {23, -2},
     };
-    for (const auto& [param, raw] : values) inst->setParam(static_cast<std::uint16_t>(param), raw);
+    for (const auto& [param, raw] : values)
+        inst->setParam(static_cast<std::uint16_t>(param), raw);
 
     const OpResult result = CalibrationReadAll(CoeffPage::Humi, link, '.');
 
     std::vector<Sent> expected;
-    for (const auto& [param, raw] : values) expected.push_back(Read(param));
+    for (const auto& [param, raw] : values)
+        expected.push_back(Read(param));
     EXPECT_EQ(sent(), expected);
     EXPECT_EQ(Texts(result), (std::vector<std::pair<std::string, std::string>>{
                                  {"EditHumiOffset", "-12.3456"},
@@ -319,6 +330,7 @@ TEST_F(CalibrationTest, SingleReadsFillTheirFieldWithItsScale)
         const char* text;
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {SingleOpId::TempOffset, 10, -7, "EditTempOffset", "-7E-5", "Чтение смещения для температуры успешно выполнено"},
         {SingleOpId::TempSlope, 9, 1000, "EditTempSlope", "1", "Чтение усиления для температуры успешно выполнено"},
@@ -327,6 +339,7 @@ TEST_F(CalibrationTest, SingleReadsFillTheirFieldWithItsScale)
         {SingleOpId::PressOffset, 27, -2500, "EditPressOffset", "-2.5", "Чтение смещения для давлениия успешно выполнено"},
         {SingleOpId::PressSlope, 26, 101, "EditPressSlope", "1.01", "Чтение усиления для давлениия успешно выполнено"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         inst->clearJournal();
@@ -346,11 +359,13 @@ TEST(CalibrationDefaults, FillEveryFieldOfItsPageWithTheLocaleSeparator)
         CalPage page;
         std::vector<std::string> texts;  // with '.'; ',' swapped in for the second run
     };
+    // clang-format off
     const Case cases[] = {
         {CalPage::Temp, {"0.05", "0.995", "0", "-0.0003", "30", "2"}},
         {CalPage::Humi, {"0", "1", "-1.5", "0.005", "17", "2", "0.9", "-0.001", "70", "2"}},
         {CalPage::Press, {"0", "1"}},
     };
+    // clang-format on
     for (char32_t sep : {U'.', U','}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(static_cast<int>(c.page));
@@ -362,7 +377,8 @@ TEST(CalibrationDefaults, FillEveryFieldOfItsPageWithTheLocaleSeparator)
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 std::string text = c.texts[i];
                 for (char& ch : text)
-                    if (ch == '.') ch = static_cast<char>(sep);
+                    if (ch == '.')
+                        ch = static_cast<char>(sep);
                 expected.emplace_back(fields[i]->objectName, text);
             }
             EXPECT_EQ(Texts(result), expected);

@@ -81,11 +81,8 @@ TEST(FieldRows, TextsFollowTheParameterMapsKindAndScale)
         std::int32_t raw;
         const char* text;
     } cases[] = {
-        {FieldId::DeviceNumber, -42, "-42"},
-        {FieldId::TempOffset, -123, "-0,00123"},
-        {FieldId::TempCoeffAlfa1, 2, "2"},
-        {FieldId::TLimitMin, -305, "-30,5"},
-        {FieldId::HumiSlope, 150, "1,5"},
+        {FieldId::DeviceNumber, -42, "-42"}, {FieldId::TempOffset, -123, "-0,00123"}, {FieldId::TempCoeffAlfa1, 2, "2"},
+        {FieldId::TLimitMin, -305, "-30,5"}, {FieldId::HumiSlope, 150, "1,5"},
     };
     for (const auto& c : cases) {
         const Field& field = FieldOf(c.field);

@@ -52,8 +52,8 @@ TEST_F(GeneralPageTest, WriteNumberTakesAny32BitIntegerAndNothingElse)
         std::optional<std::int32_t> value;  // nullopt: conversion error
     };
     const Case cases[] = {
-        {"123456", 123456}, {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX}, {"0", 0},
-        {"", std::nullopt}, {"2147483648", std::nullopt}, {"12a", std::nullopt}, {"1.5", std::nullopt},
+        {"123456", 123456}, {"-2147483648", INT32_MIN},   {"2147483647", INT32_MAX}, {"0", 0},
+        {"", std::nullopt}, {"2147483648", std::nullopt}, {"12a", std::nullopt},     {"1.5", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,10 +81,11 @@ TEST_F(GeneralPageTest, InitialiseWritesParametersZeroToTwentyFiveInOneSequence)
 
     const OpResult result = GeneralInitialise(defaults, link);
 
-    const std::int32_t values[26] = {0,      1,   1,    -3965, 1,  0,    -3,  3000, 2,  995,  5000, -20468, 367,
-                                     -159, 1000, 8, -150, 50,    1700, 2, 90,   -10, 7000, 2,  100,  0};
+    const std::int32_t values[26] = {0,    1,    1, -3965, 1,  0,    -3, 3000, 2,   995,  5000, -20468, 367,
+                                     -159, 1000, 8, -150,  50, 1700, 2,  90,   -10, 7000, 2,    100,    0};
     std::vector<Sent> expected{Open()};
-    for (int n = 0; n < 26; ++n) expected.push_back(Write(n, values[n]));
+    for (int n = 0; n < 26; ++n)
+        expected.push_back(Write(n, values[n]));
     expected.push_back(Close());
     EXPECT_EQ(sent(), WithReadBack(expected));
     EXPECT_EQ(sent().size(), 28u + 26u);

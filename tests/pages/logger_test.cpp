@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
@@ -84,6 +84,7 @@ TEST(LoggerDefaults, ShowFactoryLevelsAndPageDefaults)
 TEST_F(LoggerPage, SaveSendsClockThenOneWriteSequence)
 {
     const OpResult r = SaveLogSettings(link, Valid(), U'.');
+    // clang-format off
     const std::vector<Bytes> expected = {
         {8, 56, 34, 12, 7, 1, 1, 23},                      // Sunday is 7
         {3, 0x01, 0x52, 0x4D, 0x4C},                       // open guard
@@ -99,6 +100,7 @@ TEST_F(LoggerPage, SaveSendsClockThenOneWriteSequence)
         {5, 28, 0}, {5, 30, 0}, {5, 31, 0}, {5, 35, 0},    // each value read back
         {5, 36, 0}, {5, 37, 0}, {5, 38, 0}, {5, 40, 0},
     };
+    // clang-format on
     EXPECT_EQ(Requests(*inst), expected);
     EXPECT_EQ(r.log, Stamped({"Запись настроек для регистратора данных успешно выполнена"}));
     EXPECT_EQ(inst->param(paramTLimitMin), -300);
@@ -110,6 +112,7 @@ TEST_F(LoggerPage, ClockRecordOfTheSave)
     struct Case {
         int year, month, day;
         Bytes weekdayDayMonthYear;
+        // clang-format off
     } cases[] = {
         {2023, 1, 1, {7, 1, 1, 23}},    // Sunday
         {2023, 1, 2, {1, 2, 1, 23}},    // Monday
@@ -117,6 +120,7 @@ TEST_F(LoggerPage, ClockRecordOfTheSave)
         {2100, 1, 1, {5, 1, 1, 0}},
         {2024, 2, 29, {4, 29, 2, 24}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         inst->clearJournal();
         inst->setParam(paramLogDateTime, 0);
@@ -154,8 +158,7 @@ TEST_F(LoggerPage, YearOfCenturyRoundTripsThroughTheInstrumentClock)
 
 TEST_F(LoggerPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
 {
-    const std::string channels =
-        "Ошибка! необходимо выбрать хотя бы один измеряемый параметр для сохранения в память";
+    const std::string channels = "Ошибка! необходимо выбрать хотя бы один измеряемый параметр для сохранения в память";
     const std::string tMin = "ОШИБКА! Минимальный критический уровень для температуры задан неправильно";
     const std::string tMax = "ОШИБКА! Максимальный критический уровень для температуры задан неправильно";
     const std::string rhMin = "ОШИБКА! Минимальный критический уровень для влажности задан неправильно";
@@ -166,6 +169,7 @@ TEST_F(LoggerPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
         const char* what;
         void (*change)(LogPageInput&);
         std::string message;
+        // clang-format off
     } cases[] = {
         {"no channel, a level empty", [](LogPageInput& in) {
              in.temperature = in.humidity = in.pressure = false;
@@ -186,6 +190,7 @@ TEST_F(LoggerPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
              in.tLimitMin = "70"; in.tLimitMax = "-70"; in.rhLimitMin = "200"; in.rhLimitMax = "-200";
          }, tMin},
     };
+    // clang-format on
     for (const Case& c : cases) {
         inst->clearJournal();
         LogPageInput in = Valid();
@@ -213,11 +218,13 @@ TEST_F(LoggerPage, SaveAcceptsTheEdgesOfTheRanges)
     struct Case {
         const char *tMin, *tMax, *rhMin, *rhMax;
         std::int32_t raw[4];
+        // clang-format off
     } cases[] = {
         {"-60", "60", "-100", "100", {-600, 600, -1000, 1000}},
         {"60", "60", "0", "0", {600, 600, 0, 0}},
         {"2,25", "2,75", "-2,25", "0,05", {22, 28, -22, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         LogPageInput in = Valid();
         in.tLimitMin = c.tMin, in.tLimitMax = c.tMax, in.rhLimitMin = c.rhMin, in.rhLimitMax = c.rhMax;
@@ -247,6 +254,7 @@ TEST_F(LoggerPage, ReadBackOfIntervalAndChannels)
         int entry;
         bool t, rh, p;
         int status;
+        // clang-format off
     } cases[] = {
         {12, 3, 10, true, true, false, kOpComplete},       // "24 часа"
         {2, 5, 0, true, false, true, kOpComplete},
@@ -257,6 +265,7 @@ TEST_F(LoggerPage, ReadBackOfIntervalAndChannels)
         {5, 8, 3, false, false, false, kReadImplausible},  // no known bit
         {5, -1, 3, true, true, true, kReadImplausible},
     };
+    // clang-format on
     for (const Case& c : cases) {
         inst->setParam(paramLogInterval, c.code);
         inst->setParam(paramLogChannels, c.channels);
@@ -294,11 +303,13 @@ TEST_F(LoggerPage, LevelPlausibilityBounds)
         std::uint16_t param;
         std::int32_t raw;
         bool plausible;
+        // clang-format off
     } cases[] = {
         {paramTLimitMin, -300, true}, {paramTLimitMin, -301, false}, {paramTLimitMax, 600, true},
         {paramTLimitMax, 601, false}, {paramRHLimitMin, 0, true},    {paramRHLimitMin, -1, false},
         {paramRHLimitMax, 1000, true}, {paramRHLimitMax, 1001, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         FactoryDefaults d;
         d.LoadFactoryDefaults();
@@ -324,6 +335,7 @@ TEST_F(LoggerPage, ClockReplyThatIsNoDateIsImplausible)
     struct Case {
         const char* what;
         ClockRecord clock;
+        // clang-format off
     } cases[] = {
         {"day 0", {0, 0, 0, 1, 0, 5, 23}},
         {"month 0", {0, 0, 0, 1, 5, 0, 23}},
@@ -335,6 +347,7 @@ TEST_F(LoggerPage, ClockReplyThatIsNoDateIsImplausible)
         {"minute 60", {0, 60, 0, 1, 1, 1, 23}},
         {"second 60", {60, 0, 0, 1, 1, 1, 23}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         inst->setClockReply(c.clock);
         const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');

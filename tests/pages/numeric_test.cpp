@@ -29,9 +29,12 @@ struct FilterCase {
 char32_t Apply(const FilterCase& c)
 {
     switch (c.filter) {
-    case Filter::Signed: return SignedFloatKeyPress(c.key, c.text, c.separator);
-    case Filter::Unsigned: return UnsignedFloatKeyPress(c.key, c.text, c.separator);
-    case Filter::Digit: return DigitKeyPress(c.key);
+    case Filter::Signed:
+        return SignedFloatKeyPress(c.key, c.text, c.separator);
+    case Filter::Unsigned:
+        return UnsignedFloatKeyPress(c.key, c.text, c.separator);
+    case Filter::Digit:
+        return DigitKeyPress(c.key);
     }
     return 0;
 }
@@ -47,7 +50,7 @@ TEST(NumericFilters, AcceptReplaceOrDiscard)
         {Filter::Signed, U'E', "1", U'.', 0},
         {Filter::Signed, U'\u0016', "1", U'.', 0},  // Ctrl+V
         {Filter::Signed, U'\u0003', "1", U'.', 0},  // Ctrl+C
-        {Filter::Signed, U'\r', "1", U'.', 0},      // Enter
+        {Filter::Signed, U'\r', "1", U'.', 0},  // Enter
         {Filter::Signed, U'\u001B', "1", U'.', 0},  // Escape
         {Filter::Signed, U'б', "1", U'.', 0},
         {Filter::Unsigned, U'a', "", U',', 0},
@@ -109,6 +112,7 @@ struct RawCase {
 
 TEST(NumericTextToRaw, ScalesAndRoundsHalfToEven)
 {
+    // clang-format off
     const std::vector<RawCase> cases = {
         {"2.25", 1, U'.', true, 22},
         {"2,75", 1, U',', true, 28},
@@ -153,6 +157,7 @@ TEST(NumericTextToRaw, ScalesAndRoundsHalfToEven)
         {"1E400", 1, U'.', false, 0},
         {"1E99999999999999999999", 1, U'.', false, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const RawValue r = TextToRaw(c.text, c.k, c.separator);
         EXPECT_EQ(r.inRange, c.inRange) << "'" << c.text << "' k=" << c.k;
@@ -171,6 +176,7 @@ TEST(NumericTextToRaw, OutOfRangeFailsEveryRangeCheck)
 
 TEST(NumericTextToRaw, RejectsWhatIsNoNumber)
 {
+    // clang-format off
     const std::vector<std::pair<std::string, char32_t>> cases = {
         {"", U'.'},     {" ", U'.'},     {"-", U'.'},     {"+", U'.'},    {".", U'.'},
         {",", U','},    {"-.", U'.'},    {"1-2", U'.'},   {"12-", U'.'},  {"--1", U'.'},
@@ -179,6 +185,7 @@ TEST(NumericTextToRaw, RejectsWhatIsNoNumber)
         {"0x10", U'.'}, {"$10", U'.'},   {"inf", U'.'},   {"nan", U'.'},  {"1.5", kArabicSeparator},
         {"1 000", U'.'}, {"١٢", U'.'},
     };
+    // clang-format on
     // The message quotes the text as typed, an empty one as ''; control
     // characters are shown as pictures (NumericConversionMessage).
     for (const auto& [text, separator] : cases) {
@@ -202,6 +209,7 @@ struct TextCase {
 
 TEST(NumericRawToText, GeneralFormat)
 {
+    // clang-format off
     const std::vector<TextCase> cases = {
         {0, 1, U'.', "0"},
         {0, 5, U',', "0"},
@@ -233,6 +241,7 @@ TEST(NumericRawToText, GeneralFormat)
         {kMax, 0, U'.', "2147483647"},
         {1999999, 5, U'.', "19.99999"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(RawToText(c.raw, c.k, c.separator), c.expected) << "raw " << c.raw << " k=" << c.k;
 }
@@ -267,11 +276,13 @@ TEST(NumericRawToText, RoundTripsThroughTextToRaw)
 
 TEST(NumericTextToInt, DecimalWithinThirtyTwoBits)
 {
+    // clang-format off
     const std::vector<std::pair<std::string, std::int32_t>> cases = {
         {"0", 0},          {"123", 123},           {"-45", -45},
         {"+7", 7},         {"007", 7},
         {"2147483647", kMax}, {"-2147483648", kMin},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TextToInt(text), expected) << "'" << text << "'";
 }
@@ -279,9 +290,11 @@ TEST(NumericTextToInt, DecimalWithinThirtyTwoBits)
 TEST(NumericTextToInt, RejectsEverythingElse)
 {
     const std::vector<std::string> cases = {
-        "", " ", "-", "+", "12 ", " 5", "  12", "- 5",  // blanks are no part of a whole number
-        "1.0", "1,0", "1e3", "$10", "0x10", "x10", "1-2", "--1", "+-1", "2147483648", "-2147483649",
-        "99999999999999999999", "١",
+        "",     " ",   "-",   "+",          "12 ",         " 5",
+        "  12", "- 5",  // blanks are no part of a whole number
+        "1.0",  "1,0", "1e3", "$10",        "0x10",        "x10",
+        "1-2",  "--1", "+-1", "2147483648", "-2147483649", "99999999999999999999",
+        "١",
     };
     for (const auto& text : cases) {
         try {
@@ -300,12 +313,14 @@ TEST(NumericConversionMessage, ShowsControlCharactersVisibly)
     const struct {
         std::string text;
         const char* shown;
+        // clang-format off
     } cases[] = {
         {std::string("5\0", 2), "5\u2400"},
         {"\t1", "\u24091"},
         {std::string("1\x7f", 2), "1\u2421"},
         {"\x1b[2J", "\u241b[2J"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         try {

@@ -45,12 +45,18 @@ inline std::vector<Sent> Decode(const std::vector<Report>& reports)
         EXPECT_EQ(r[0], 0) << "report ID";
         switch (r[1]) {
         case cmdWriteOpen:
-        case cmdWriteClose: out.push_back({r[1], -1, GetU32(r, 2)}); break;
+        case cmdWriteClose:
+            out.push_back({r[1], -1, GetU32(r, 2)});
+            break;
         case cmdWriteParam:
             out.push_back({r[1], GetU16(r, 2), static_cast<std::int32_t>(GetU32(r, 4))});
             break;
-        case cmdReadParam: out.push_back({r[1], GetU16(r, 2), 0}); break;
-        default: out.push_back({r[1], -1, 0}); break;
+        case cmdReadParam:
+            out.push_back({r[1], GetU16(r, 2), 0});
+            break;
+        default:
+            out.push_back({r[1], -1, 0});
+            break;
         }
     }
     return out;
@@ -76,11 +82,20 @@ inline Bytes Meaningful(const Report& r)
     std::size_t end = 2;
     switch (r[1]) {
     case cmdWriteOpen:
-    case cmdWriteClose: end = 6; break;
-    case cmdReadParam: end = 4; break;
-    case cmdWriteParam: end = 8; break;
-    case cmdSetClock: end = 9; break;
-    default: break;
+    case cmdWriteClose:
+        end = 6;
+        break;
+    case cmdReadParam:
+        end = 4;
+        break;
+    case cmdWriteParam:
+        end = 8;
+        break;
+    case cmdSetClock:
+        end = 9;
+        break;
+    default:
+        break;
     }
     return Bytes(r.begin() + 1, r.begin() + static_cast<std::ptrdiff_t>(end));
 }

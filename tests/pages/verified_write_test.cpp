@@ -77,8 +77,7 @@ std::vector<WriteOp> WriteOps()
          "Инициализация прибора успешно выполнена"},
         {"single write", [](DeviceLink& l) { return CalibrationSingleWrite(SingleOpId::PressSlope, "1.5", l, U'.'); },
          nullptr},
-        {"write-all", [humi](DeviceLink& l) { return CalibrationWriteAll(CoeffPage::Humi, humi, l, U'.'); },
-         nullptr},
+        {"write-all", [humi](DeviceLink& l) { return CalibrationWriteAll(CoeffPage::Humi, humi, l, U'.'); }, nullptr},
     };
 }
 

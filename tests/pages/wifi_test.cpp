@@ -33,10 +33,7 @@ std::optional<FieldValue> Index(int i) { return FieldValue{i}; }
 const std::string kReadBad = "ОШИБКА! Настройки Wi-Fi прочитаны неправильно";
 
 // The read-all's log: one line when something stayed unacceptable, else none.
-std::vector<LogLine> ReadLog(bool bad)
-{
-    return bad ? std::vector<LogLine>{{kReadBad, true}} : std::vector<LogLine>{};
-}
+std::vector<LogLine> ReadLog(bool bad) { return bad ? std::vector<LogLine>{{kReadBad, true}} : std::vector<LogLine>{}; }
 
 class WiFiPage : public ::testing::Test {
 protected:
@@ -68,6 +65,7 @@ TEST(AddressText, CheckAndNormalise)
         const char* text;
         bool valid;
         const char* normalised;
+        // clang-format off
     } cases[] = {
         {"   .   .   .   ", false, "..."},
         {"192.168.   .101", false, "192.168..101"},
@@ -83,6 +81,7 @@ TEST(AddressText, CheckAndNormalise)
         {"192.168.  1.101", true, "192.168.1.101"},
         {"\t1 .2\n. 3.4 ", true, "1.2.3.4"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(CheckAddressText(c.text), c.valid) << '"' << c.text << '"';
         EXPECT_EQ(NormalizeAddressText(c.text), c.normalised) << '"' << c.text << '"';
@@ -94,6 +93,7 @@ TEST(AddressText, LayoutInTheField)
     struct Case {
         const char* text;
         const char* field;
+        // clang-format off
     } cases[] = {
         {"", "   .   .   .   "},
         {"192.168.1.101", "192.168.  1.101"},
@@ -106,6 +106,7 @@ TEST(AddressText, LayoutInTheField)
         {"1 2.5.6.7", "1 2.  5.  6.  7"},
         {"1.2.3.4.5", "  1.  2.  3.   "},      // a fourth dot spoils the last group
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::string field = LayAddressText(c.text);
         EXPECT_EQ(field, c.field) << '"' << c.text << '"';
@@ -133,9 +134,14 @@ TEST_F(WiFiPage, SavingTheDefaultsSendsThePackedBlocks)
 
     // Each text parameter travels least significant byte first, so the four
     // characters of a group appear reversed in report bytes 4..7.
-    auto text = [](int param, const char (&bytes)[5]) {
-        return Bytes{6, param, 0, static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]),
-                     static_cast<unsigned char>(bytes[2]), static_cast<unsigned char>(bytes[3])};
+    auto text = [](int param, const char(&bytes)[5]) {
+        return Bytes{6,
+                     param,
+                     0,
+                     static_cast<unsigned char>(bytes[0]),
+                     static_cast<unsigned char>(bytes[1]),
+                     static_cast<unsigned char>(bytes[2]),
+                     static_cast<unsigned char>(bytes[3])};
     };
     const char zero[5] = {0, 0, 0, 0, 0};
     std::vector<Bytes> expected = {{3, 0x01, 0x52, 0x4D, 0x4C}, {6, 45, 0, 1, 0, 0, 0}};
@@ -187,6 +193,7 @@ TEST_F(WiFiPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
         const char* what;
         void (*change)(WiFiPageInput&);
         const char* message;
+        // clang-format off
     } cases[] = {
         {"everything wrong", [](WiFiPageInput& in) {
              in = WiFiPageInput{};
@@ -233,6 +240,7 @@ TEST_F(WiFiPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
         {"device name with a newline", [](WiFiPageInput& in) { in.deviceName = "\nbox"; },
          "ОШИБКА! Название устройства задано не корректно!"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         WiFiPageInput in = Defaults();
         c.change(in);
@@ -272,6 +280,7 @@ TEST_F(WiFiPage, SaveThatLosesTheInstrumentMidwayLogsOnlyTheError)
     struct Case {
         int answered;
         std::vector<LogLine> log;
+        // clang-format off
     } cases[] = {
         {20, {{kNoLinkMessage, true}}},                                   // in the password block
         {32, {{"192.168.1.101", false}, {kNoLinkMessage, true}}},         // in the mask block
@@ -280,6 +289,7 @@ TEST_F(WiFiPage, SaveThatLosesTheInstrumentMidwayLogsOnlyTheError)
         {40, {{"192.168.1.101", false}, {"255.255.255.0", false}, {"192.168.1.1", false},
               {kNoLinkMessage, true}}},                                   // cmdApplyNetwork fails
     };
+    // clang-format on
     for (const Case& c : cases) {
         SimTransport t;
         auto sim = std::make_shared<SimInstrument>();
@@ -317,6 +327,7 @@ TEST_F(WiFiPage, ReadBackOfIntervalAndPort)
         const char* portText;
         int intervalReads, portReads;
         bool bad;
+        // clang-format off
     } cases[] = {
         {12, 8888, 11, "8888", 1, 1, false},  // "24 часа"
         {1, 0, 0, "0", 1, 1, false},
@@ -325,6 +336,7 @@ TEST_F(WiFiPage, ReadBackOfIntervalAndPort)
         {5, -1, 4, "-1", 1, 4, true},
         {5, 65536, 4, "65536", 1, 4, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         inst->clearJournal();
         inst->setParam(paramWiFiInterval, c.interval);
@@ -347,6 +359,7 @@ TEST_F(WiFiPage, ReadAllRereadsBlocksThatCannotBeRight)
         std::string stored;
         std::string shown;
         int reads;  // of the block's first parameter
+        // clang-format off
     } cases[] = {
         {paramDeviceName, kNameBlockBytes, "EditDeviceName", "mySBSbox", "mySBSbox", 4},
         {paramDeviceName, kNameBlockBytes, "EditDeviceName", "mysbsbox", "mysbsbox", 1},
@@ -357,6 +370,7 @@ TEST_F(WiFiPage, ReadAllRereadsBlocksThatCannotBeRight)
         {paramMask, kAddressBlockBytes, "MaskEditMask", "255.255.x.0", "255.255.   .  0", 4},
         {paramGateway, kAddressBlockBytes, "MaskEditGateway", "10.0.0.1", " 10.  0.  0.  1", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SimTransport t;
         auto sim = std::make_shared<SimInstrument>();
