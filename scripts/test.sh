@@ -9,6 +9,10 @@ scripts/install-deps.sh
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+# The house style is .clang-format's; a file that strays fails the run here,
+# before anything is built. `scripts/format.sh` applies it.
+scripts/format.sh --check
+
 # run_suite DIR [CMAKE OPTIONS...] [-E REGEX]: configure, build, run ctest.
 run_suite() {
     dir=$1
