@@ -2,7 +2,9 @@
 
 #include <ctime>
 
+#include "device/guards.h"
 #include "device/local_time.h"
+#include "device/packed_text.h"
 #include "device/params.h"
 
 namespace limer {
@@ -68,6 +70,22 @@ SimFirmware::SimFirmware(std::uint32_t openGuard, std::uint32_t closeGuard)
     params_[paramLogDateTime] = kLogDateTimeValue;
     params_[paramWiFiInterval] = 1;
     params_[paramPort] = 8888;
+    const struct {
+        std::uint16_t first;
+        std::size_t bytes;
+        const char* text;
+        // clang-format off
+    } texts[] = {
+        {paramDeviceName, kNameBlockBytes, "box"},
+        {paramNetName, kNameBlockBytes, "esp"},
+        {paramPassw, kNameBlockBytes, kDefaultNetPassword},
+        {paramIPAddr, kAddressBlockBytes, "192.168.1.101"},
+        {paramMask, kAddressBlockBytes, "255.255.255.0"},
+        {paramGateway, kAddressBlockBytes, "192.168.1.1"},
+    };
+    // clang-format on
+    for (const auto& t : texts)
+        setText(t.first, t.bytes, t.text);
 }
 
 std::int32_t SimFirmware::param(std::uint16_t number) const
@@ -77,6 +95,26 @@ std::int32_t SimFirmware::param(std::uint16_t number) const
 }
 
 void SimFirmware::setParam(std::uint16_t number, std::int32_t value) { params_[number] = value; }
+
+void SimFirmware::setText(std::uint16_t firstParam, std::size_t blockBytes, const std::string& utf8)
+{
+    std::string bytes = Utf8ToCp1251(utf8).value_or(std::string{});
+    bytes.resize(blockBytes, '\0');
+    for (std::size_t k = 0; k < blockBytes / 4; ++k) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[4 * k + i]);
+        params_[static_cast<std::uint16_t>(firstParam + k)] = static_cast<std::int32_t>(v);
+    }
+}
+
+std::string SimFirmware::text(std::uint16_t firstParam, std::size_t blockBytes) const
+{
+    std::vector<std::int32_t> values;
+    for (std::size_t k = 0; k < blockBytes / 4; ++k)
+        values.push_back(param(static_cast<std::uint16_t>(firstParam + k)));
+    return UnpackText(values);
+}
 
 ClockRecord SimFirmware::clockAt(seconds localNow) const { return ToRecord(localNow + clockOffset_); }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "device/report.h"
 
@@ -25,6 +26,10 @@ public:
 
     std::int32_t param(std::uint16_t number) const;
     void setParam(std::uint16_t number, std::int32_t value);
+    // Sets a packed-text block from UTF-8 text, cut to the block (tests may
+    // store texts the program would refuse).
+    void setText(std::uint16_t firstParam, std::size_t blockBytes, const std::string& utf8);
+    std::string text(std::uint16_t firstParam, std::size_t blockBytes) const;
     bool sequenceOpen() const { return sequenceOpen_; }
     int networkApplyCount() const { return applyCount_; }
     int eraseCount() const { return eraseCount_; }

@@ -55,24 +55,7 @@ SimInstrument::SimInstrument() : SimInstrument(Options{}) {}
 
 SimInstrument::SimInstrument(Options options)
     : options_(std::move(options)), firmware_(options_.openGuard, options_.closeGuard)
-{
-    const struct {
-        std::uint16_t first;
-        std::size_t bytes;
-        const char* text;
-        // clang-format off
-    } texts[] = {
-        {paramDeviceName, kNameBlockBytes, "box"},
-        {paramNetName, kNameBlockBytes, "esp"},
-        {paramPassw, kNameBlockBytes, kDefaultNetPassword},
-        {paramIPAddr, kAddressBlockBytes, "192.168.1.101"},
-        {paramMask, kAddressBlockBytes, "255.255.255.0"},
-        {paramGateway, kAddressBlockBytes, "192.168.1.1"},
-    };
-    // clang-format on
-    for (const auto& t : texts)
-        setText(t.first, t.bytes, t.text);
-}
+{}
 
 std::int32_t SimInstrument::param(std::uint16_t number) const
 {
@@ -88,24 +71,14 @@ void SimInstrument::setParam(std::uint16_t number, std::int32_t value)
 
 void SimInstrument::setText(std::uint16_t firstParam, std::size_t blockBytes, const std::string& utf8)
 {
-    // Tests may store texts the program would refuse: cut to the block.
-    std::string bytes = Utf8ToCp1251(utf8).value_or(std::string{});
-    bytes.resize(blockBytes, '\0');
     std::lock_guard lock(mutex_);
-    for (std::size_t k = 0; k < blockBytes / 4; ++k) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            v = (v << 8) | static_cast<unsigned char>(bytes[4 * k + i]);
-        firmware_.setParam(static_cast<std::uint16_t>(firstParam + k), static_cast<std::int32_t>(v));
-    }
+    firmware_.setText(firstParam, blockBytes, utf8);
 }
 
 std::string SimInstrument::text(std::uint16_t firstParam, std::size_t blockBytes) const
 {
-    std::vector<std::int32_t> values;
-    for (std::size_t k = 0; k < blockBytes / 4; ++k)
-        values.push_back(param(static_cast<std::uint16_t>(firstParam + k)));
-    return UnpackText(values);
+    std::lock_guard lock(mutex_);
+    return firmware_.text(firstParam, blockBytes);
 }
 
 bool SimInstrument::writeSequenceOpen() const
