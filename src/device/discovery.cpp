@@ -90,7 +90,8 @@ DiscoveryResult Discovery::FindDevice()
                 continue;
             }
             link_.setHandle(std::move(handle));
-            link_.setReopener([this, path = d.path] { return transport_.open(path, nullptr); });
+            link_.setReopener(
+                [this, product = d.productId, serial = d.serialNumber] { return reopen(product, serial); });
             openPath_ = d.path;
         }
         if (d.serialNumber)
@@ -112,6 +113,25 @@ DiscoveryResult Discovery::FindDevice()
     }
     result.series = deviceSeries_;
     return result;
+}
+
+std::unique_ptr<HidHandle> Discovery::reopen(std::uint16_t productId, const std::optional<std::u32string>& serial)
+{
+    // The instrument plugged back may stand at another path: the kernel
+    // keeps a hidraw node's number while a handle to the device that had it
+    // is open, as the dead handle about to be replaced is.
+    const auto devices = transport_.enumerate(kVendorId);
+    if (!devices)
+        return nullptr;
+    for (const HidDeviceInfo& d : *devices) {
+        if (!IsOurProduct(d) || d.productId != productId || d.serialNumber != serial)
+            continue;
+        auto handle = transport_.open(d.path, nullptr);
+        if (handle)
+            openPath_ = d.path;
+        return handle;
+    }
+    return nullptr;
 }
 
 }  // namespace limer

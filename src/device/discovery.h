@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     std::uint16_t deviceSeries() const { return deviceSeries_; }
 
 private:
+    // Opens the same instrument (product and serial number) anew, wherever
+    // it stands now; for a handle found dead at the start of an operation.
+    std::unique_ptr<HidHandle> reopen(std::uint16_t productId, const std::optional<std::u32string>& serial);
+
     HidTransport& transport_;
     DeviceLink& link_;
     bool libraryLoaded_ = false;

@@ -54,13 +54,13 @@ public:
     // gone or was replaced, and discovery should open it anew.
     bool handleFailed() const { return handleFailed_; }
 
-    // Opens the instrument's path anew; set by whoever opened the handle.
+    // Opens the instrument anew; set by whoever opened the handle.
     using Reopener = std::function<std::unique_ptr<HidHandle>()>;
     void setReopener(Reopener reopener) { reopener_ = std::move(reopener); }
     // Marks the start of an operation. An instrument unplugged and plugged
     // back between two discovery ticks leaves a dead handle; if the first
     // exchange of the operation finds it dead before anything is sent, the
-    // path is opened once more and the operation goes on over the new
+    // instrument is opened once more and the operation goes on over the new
     // handle. A handle that dies later in the operation ends it.
     void beginOperation() { reopenAllowed_ = true; }
 

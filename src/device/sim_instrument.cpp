@@ -1,18 +1,19 @@
 #include "device/sim_instrument.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
 
 #include "device/local_time.h"
-#include "device/packed_text.h"
-#include "device/params.h"
 
 namespace limer {
 
@@ -269,29 +270,48 @@ int SimInstrument::handleRead(std::span<std::uint8_t> data, int timeoutMs)
 
 // ---- transport ----
 
+struct SimOpenPaths {
+    std::mutex mutex;
+    std::multiset<std::string> paths;
+};
+
 namespace {
 class SimHandle : public HidHandle {
 public:
-    SimHandle(std::shared_ptr<SimInstrument> instrument, std::shared_ptr<std::atomic<int>> live)
-        : instrument_(std::move(instrument)), live_(std::move(live))
+    SimHandle(std::shared_ptr<SimInstrument> instrument, std::shared_ptr<SimOpenPaths> open, std::string path)
+        : instrument_(std::move(instrument)), open_(std::move(open)), path_(std::move(path))
     {
-        ++*live_;
+        std::lock_guard lock(open_->mutex);
+        open_->paths.insert(path_);
     }
-    ~SimHandle() override { --*live_; }
+    ~SimHandle() override
+    {
+        std::lock_guard lock(open_->mutex);
+        open_->paths.erase(open_->paths.find(path_));
+    }
     int write(std::span<const std::uint8_t> data) override { return instrument_->handleWrite(data); }
     int read(std::span<std::uint8_t> data, int timeoutMs) override { return instrument_->handleRead(data, timeoutMs); }
 
 private:
     std::shared_ptr<SimInstrument> instrument_;
-    std::shared_ptr<std::atomic<int>> live_;
+    std::shared_ptr<SimOpenPaths> open_;
+    std::string path_;
 };
 }  // namespace
+
+SimTransport::SimTransport() : openPaths_(std::make_shared<SimOpenPaths>()) {}
+SimTransport::~SimTransport() = default;
 
 std::string SimTransport::add(std::shared_ptr<SimInstrument> instrument, std::string path)
 {
     std::lock_guard lock(mutex_);
-    if (path.empty())
-        path = "sim:" + std::to_string(entries_.size());
+    for (int n = 0; path.empty(); ++n) {
+        const std::string candidate = "sim:" + std::to_string(n);
+        std::lock_guard open(openPaths_->mutex);
+        if (!openPaths_->paths.contains(candidate)
+            && std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == candidate; }))
+            path = candidate;
+    }
     const std::uint16_t product = instrument->options().productId;
     entries_.push_back({path, kVendorId, product, std::move(instrument), std::nullopt});
     return path;
@@ -319,8 +339,8 @@ void SimTransport::setOpenFailure(const std::string& path, std::optional<OpenFai
 
 int SimTransport::openHandles() const
 {
-    std::lock_guard lock(mutex_);
-    return *liveHandles_;
+    std::lock_guard lock(openPaths_->mutex);
+    return static_cast<int>(openPaths_->paths.size());
 }
 
 std::optional<std::vector<HidDeviceInfo>> SimTransport::enumerate(std::uint16_t vendorId)
@@ -365,7 +385,7 @@ std::unique_ptr<HidHandle> SimTransport::open(const std::string& path, OpenFailu
         }
         if (!e.instrument->plugged())
             break;
-        return std::make_unique<SimHandle>(e.instrument, liveHandles_);
+        return std::make_unique<SimHandle>(e.instrument, openPaths_, path);
     }
     if (failure)
         *failure = OpenFailure{false, "устройство не найдено"};

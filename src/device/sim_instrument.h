@@ -104,11 +104,18 @@ private:
     std::vector<JournalEntry> journal_;
 };
 
+struct SimOpenPaths;
+
 // A transport over simulated devices: instruments and other HID devices of
 // our vendor, in enumeration order, with failures to inject.
 class SimTransport : public HidTransport {
 public:
-    // Adds an instrument at a path ("sim:0" if empty); returns the path.
+    SimTransport();
+    ~SimTransport() override;
+    // Adds an instrument at a path; returns the path. Without one it takes
+    // the lowest free "sim:N", as the kernel numbers hidraw nodes: a number
+    // stays taken while a handle to the device that had it is open, so an
+    // instrument plugged back while a dead handle is held comes at another.
     std::string add(std::shared_ptr<SimInstrument> instrument, std::string path = {});
     // Adds another HID device that is no instrument of ours.
     void addForeign(std::uint16_t vendorId, std::uint16_t productId, std::string path);
@@ -155,7 +162,9 @@ private:
     bool initFails_ = false;
     bool enumFails_ = false;
     int openCount_ = 0;
-    std::shared_ptr<std::atomic<int>> liveHandles_ = std::make_shared<std::atomic<int>>(0);
+    // The paths of the handles open now, shared with the handles, which may
+    // outlive the transport.
+    std::shared_ptr<SimOpenPaths> openPaths_;
 };
 
 }  // namespace limer

@@ -76,21 +76,24 @@ TEST_F(DiscoveryFixture, HandleThatFailedIsReopened)
     EXPECT_TRUE(link.readParam(0));
 }
 
-// Unplugged and plugged back between two ticks: the handle held is dead.
-// The operation that finds it so before its first report opens the path
-// once more; one that loses it later does not.
+// Unplugged and plugged back between two ticks: the handle held is dead,
+// and the instrument comes back at another path, as the kernel keeps the
+// number of a node while a handle to it is open. The operation that finds
+// the handle dead before its first report opens the same instrument once
+// more; one that loses it later does not, nor does another instrument.
 TEST_F(DiscoveryFixture, AHandleFoundDeadAtTheStartOfAnOperationIsReopenedOnce)
 {
     struct Case {
         const char* name;
         int readsBeforeReplug;  // reports of the operation before the instrument is replaced
-        bool replugged;  // false: nothing comes back at the path
+        const char32_t* comesBack;  // the serial number plugged in then; nullptr: nothing
         bool secondReadWorks;
     };
     const Case cases[] = {
-        {"replugged before the operation", 0, true, true},
-        {"replugged in the middle of it", 1, true, false},
-        {"gone for good", 0, false, false},
+        {"replugged before the operation", 0, U"18", true},
+        {"replugged in the middle of it", 1, U"18", false},
+        {"gone for good", 0, nullptr, false},
+        {"another instrument in its place", 0, U"17", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,17 +102,18 @@ TEST_F(DiscoveryFixture, AHandleFoundDeadAtTheStartOfAnOperationIsReopenedOnce)
         Discovery found{bus, ownLink};
         ASSERT_TRUE(found.LoadHidLibrary().empty());
         auto old = Instrument(U"18");
-        bus.add(old, "a");
+        const std::string oldPath = bus.add(old);
         ASSERT_TRUE(found.FindDevice().found);
 
         ownLink.beginOperation();
         for (int i = 0; i < c.readsBeforeReplug; ++i)
             ASSERT_TRUE(ownLink.readParam(0));
         old->unplug();
-        bus.remove("a");
-        auto fresh = Instrument(U"18");
-        if (c.replugged)
-            bus.add(fresh, "a");
+        bus.remove(oldPath);
+        auto fresh = Instrument(c.comesBack ? c.comesBack : U"18");
+        if (c.comesBack) {
+            EXPECT_NE(bus.add(fresh), oldPath) << "the dead handle keeps its path taken";
+        }
 
         fresh->setParam(paramDeviceNumber, 77);
         const auto value = ownLink.readParam(paramDeviceNumber);
@@ -117,10 +121,13 @@ TEST_F(DiscoveryFixture, AHandleFoundDeadAtTheStartOfAnOperationIsReopenedOnce)
         if (c.secondReadWorks) {
             EXPECT_EQ(*value, 77);
             EXPECT_EQ(fresh->received().size(), 1u);
+            EXPECT_EQ(bus.openCount(), 2);
+            EXPECT_TRUE(found.FindDevice().found);
+            EXPECT_EQ(bus.openCount(), 2) << "the next tick keeps the reopened handle";
         } else {
             EXPECT_TRUE(fresh->received().empty());
+            EXPECT_EQ(bus.openCount(), 1);
         }
-        EXPECT_EQ(bus.openCount(), c.replugged && c.readsBeforeReplug == 0 ? 2 : 1);
     }
 }
 
