@@ -18,6 +18,7 @@ void DeviceLink::setHandle(std::unique_ptr<HidHandle> handle)
 {
     handle_ = std::move(handle);
     handleFailed_ = false;
+    replyOwed_ = false;
 }
 
 void DeviceLink::closeHandle()
@@ -25,6 +26,7 @@ void DeviceLink::closeHandle()
     handle_.reset();
     reopener_ = nullptr;
     handleFailed_ = false;
+    replyOwed_ = false;
 }
 
 void DeviceLink::setGuards(std::uint32_t openGuard, std::uint32_t closeGuard)
@@ -45,12 +47,27 @@ void DeviceLink::drainInput()
     }
 }
 
+void DeviceLink::awaitLateReply()
+{
+    std::array<std::uint8_t, kReportSize - 1> scratch{};
+    for (auto waited = std::chrono::milliseconds::zero(); waited < kLateReplyWait && !stopRequested_.load();
+         waited += kReplyWaitSlice) {
+        const int n = handle_->read(scratch, static_cast<int>(kReplyWaitSlice.count()));
+        if (n < 0)
+            handleFailed_ = true;
+        if (n != 0)
+            return;
+    }
+}
+
 bool DeviceLink::ExchangeReport(std::chrono::milliseconds timeout)
 {
     if (!handle_ || stopRequested_.load())
         return false;
     // A reply that came too late for an earlier exchange must not be taken
     // as the reply to this one.
+    if (std::exchange(replyOwed_, false))
+        awaitLateReply();
     drainInput();
     const bool mayReopen = std::exchange(reopenAllowed_, false);
     if (handleFailed_ && mayReopen && reopener_) {
@@ -85,6 +102,7 @@ bool DeviceLink::ExchangeReport(std::chrono::milliseconds timeout)
     }
     if (got < 0)
         handleFailed_ = true;
+    replyOwed_ = got == 0;
     // A short reply would leave bytes of our own request where the reply's
     // should be: it is no reply.
     if (got != static_cast<int>(kReportSize) - 1)

@@ -23,6 +23,10 @@ inline constexpr std::chrono::milliseconds kEraseTimeout{10000};
 // A reply is awaited in slices this long, so that a stop request ends a
 // wait at once instead of after the whole timeout.
 inline constexpr std::chrono::milliseconds kReplyWaitSlice{20};
+// After a reply did not come in time, the next exchange first waits this
+// long for it: the instrument answers in order, so a late reply still on
+// its way would come first and be taken for the next request's.
+inline constexpr std::chrono::milliseconds kLateReplyWait{1000};
 
 struct ParamWrite {
     std::uint16_t param;
@@ -105,6 +109,7 @@ public:
 
 private:
     void drainInput();
+    void awaitLateReply();
 
     Report reportBuffer_{};
     std::unique_ptr<HidHandle> handle_;
@@ -113,6 +118,7 @@ private:
     TraceSink trace_;
     Reopener reopener_;
     bool handleFailed_ = false;
+    bool replyOwed_ = false;  // the last exchange's reply did not come in time
     bool reopenAllowed_ = false;
     std::atomic<bool> stopRequested_{false};
 };

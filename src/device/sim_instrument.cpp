@@ -123,6 +123,7 @@ void SimInstrument::plug()
     std::lock_guard lock(mutex_);
     plugged_ = true;
     unplugAfter_ = -1;
+    unplugOnceAnswered_ = false;
 }
 
 bool SimInstrument::plugged() const
@@ -145,10 +146,10 @@ void SimInstrument::setAnswering(bool answering)
     answering_ = answering;
 }
 
-void SimInstrument::answerLateOnce()
+void SimInstrument::answerLate(std::chrono::milliseconds after)
 {
     std::lock_guard lock(mutex_);
-    lateOnce_ = true;
+    lateAfter_ = after;
 }
 
 void SimInstrument::setGarbageReplies(bool garbage)
@@ -229,16 +230,20 @@ int SimInstrument::handleWrite(std::span<const std::uint8_t> data)
     journal_.push_back({JournalEntry::Kind::Received, request});
     if (unplugAfter_ > 0 && --unplugAfter_ == 0) {
         unplugAfter_ = -1;
-        plugged_ = false;  // this report is answered, nothing after it
+        unplugOnceAnswered_ = true;  // this report is answered, nothing after it
     }
     const Report reply = process(request);
     if (answering_) {
-        if (lateOnce_) {
-            lateOnce_ = false;
-            lateReply_ = reply;
-        } else {
+        if (lateAfter_)
+            late_ = Late{*std::exchange(lateAfter_, std::nullopt), {reply}};
+        else if (late_)
+            late_->replies.push_back(reply);
+        else
             inputQueue_.push_back(reply);
-        }
+    }
+    if (unplugOnceAnswered_ && inputQueue_.empty() && !late_) {
+        unplugOnceAnswered_ = false;
+        plugged_ = false;
     }
     return shortWrites_ ? static_cast<int>(kReportSize) - 1 : static_cast<int>(kReportSize);
 }
@@ -248,18 +253,25 @@ int SimInstrument::handleRead(std::span<std::uint8_t> data, int timeoutMs)
     if (timeoutMs > 0 && options_.latency.count() > 0)
         HoldFor(options_.latency);
     std::lock_guard lock(mutex_);
-    if (!plugged_ && inputQueue_.empty())
+    // Once the instrument is gone the kernel fails every read; a reply that
+    // was waiting is lost with it.
+    if (!plugged_)
         return -1;
-    // A late reply turns up once the reader has stopped waiting for it: the
-    // next read that does not wait finds it.
-    if (inputQueue_.empty() && lateReply_ && timeoutMs == 0) {
-        inputQueue_.push_back(*lateReply_);
-        lateReply_.reset();
+    if (late_ && inputQueue_.empty()) {
+        late_->waitLeft -= milliseconds(timeoutMs);
+        if (late_->waitLeft <= milliseconds::zero()) {
+            inputQueue_.insert(inputQueue_.end(), late_->replies.begin(), late_->replies.end());
+            late_.reset();
+        }
     }
     if (inputQueue_.empty())
         return 0;
     const Report reply = inputQueue_.front();
     inputQueue_.erase(inputQueue_.begin());
+    if (unplugOnceAnswered_ && inputQueue_.empty() && !late_) {
+        unplugOnceAnswered_ = false;
+        plugged_ = false;
+    }
     journal_.push_back({JournalEntry::Kind::Sent, reply});
     std::size_t n = std::min(data.size(), kReportSize - 1);
     if (shortReplyBytes_ > 0)

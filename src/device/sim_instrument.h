@@ -69,7 +69,10 @@ public:
     bool plugged() const;
     void unplugAfter(int reports);  // after N more reports, unplug
     void setAnswering(bool answering);  // false: requests get no reply
-    void answerLateOnce();  // next reply comes after its read timed out
+    // The next reply comes only once the reads have waited this long for it
+    // (each read that finds nothing counts as its time-out passed), and the
+    // replies after it follow it, as a firmware answers in order.
+    void answerLate(std::chrono::milliseconds after);
     void setGarbageReplies(bool garbage);  // replies of random bytes
     void setShortWrites(bool shortWrites);  // writes send fewer than 10 bytes
     void setShortReplies(int bytes);  // replies carry only this many bytes (0: whole)
@@ -94,8 +97,13 @@ private:
     bool plugged_ = true;
     int unplugAfter_ = -1;
     bool answering_ = true;
-    bool lateOnce_ = false;
-    std::optional<Report> lateReply_;
+    bool unplugOnceAnswered_ = false;  // unplugAfter's last report: gone once its reply is read
+    std::optional<std::chrono::milliseconds> lateAfter_;  // armed for the next reply
+    struct Late {
+        std::chrono::milliseconds waitLeft;
+        std::vector<Report> replies;  // the late one first
+    };
+    std::optional<Late> late_;
     bool garbage_ = false;
     bool shortWrites_ = false;
     int shortReplyBytes_ = 0;

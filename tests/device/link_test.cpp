@@ -4,6 +4,8 @@
 #include "device/sim_instrument.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -103,13 +105,45 @@ TEST_F(LinkFixture, UnplugInTheMiddleOfAWriteSequenceStopsItAndCommitsNothing)
     EXPECT_TRUE(link.handleFailed());
 }
 
-TEST_F(LinkFixture, LateReplyIsDrainedBeforeTheNextRequest)
+// A reply that did not come within the time-out may still come; the
+// instrument answers in order, so it would come before the next request's.
+TEST(LinkLateReply, IsNeverTakenForTheNextRequestsReply)
 {
-    inst->setParam(30, 11);
-    inst->setParam(31, 5);
-    inst->answerLateOnce();
-    EXPECT_EQ(link.readParam(30), std::nullopt);  // timed out; its reply turns up later
-    EXPECT_EQ(link.readParam(31), 5) << "the stale reply of parameter 30 was taken";
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds late;  // waited for after its request
+    } cases[] = {
+        {"just after the time-out", kExchangeTimeout + 100ms},
+        {"at the end of the wait for it", kExchangeTimeout + kLateReplyWait - kReplyWaitSlice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimTransport transport;
+        auto inst = std::make_shared<SimInstrument>();
+        DeviceLink link;
+        link.setHandle(transport.open(transport.add(inst), nullptr));
+        inst->setParam(30, 11);
+        inst->setParam(31, 5);
+        inst->answerLate(c.late);
+        EXPECT_EQ(link.readParam(30), std::nullopt);
+        EXPECT_EQ(link.readParam(31), 5) << "the late reply of parameter 30 was taken";
+        EXPECT_EQ(link.readParam(30), 11);
+    }
+}
+
+// What the kernel gives a reader once the instrument is gone: an error,
+// also when a reply had come and was still waiting to be read.
+TEST_F(LinkFixture, AReplyWaitingWhenTheInstrumentGoesIsLost)
+{
+    auto handle = transport.open("sim:0", nullptr);
+    Report request{};
+    BuildReadParam(request, 34);
+    ASSERT_EQ(handle->write(request), static_cast<int>(kReportSize));
+    inst->unplug();
+    std::array<std::uint8_t, kReportSize - 1> reply{};
+    EXPECT_EQ(handle->read(reply, 0), -1);
+    EXPECT_EQ(handle->read(reply, 100), -1);
 }
 
 TEST_F(LinkFixture, InputWaitingBeforeTheFirstRequestIsDiscarded)
@@ -250,6 +284,11 @@ TEST_F(ScriptedLink, DrainsBeforeEachWriteAndWaitsOnlyAsLongAsTheCommandMay)
     const std::string slice = "read 9 within " + std::to_string(kReplyWaitSlice.count());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A handle of its own: the silent exchange of the case before leaves
+        // a reply owed on the old one.
+        auto fresh = std::make_unique<ScriptedHandle>(calls);
+        handle = fresh.get();
+        link.setHandle(std::move(fresh));
         handle->mode = ScriptedHandle::Mode::Answer;
         calls.clear();
         handle->input = {{0x05, 1, 2, 3, 4, 5, 6, 7, 8}, {0x05, 9, 9, 9, 9, 9, 9, 9, 9}};  // two stale replies
@@ -271,6 +310,41 @@ TEST_F(ScriptedLink, DrainsBeforeEachWriteAndWaitsOnlyAsLongAsTheCommandMay)
             waited += ms;
         }
         EXPECT_EQ(waited, c.waitMs);
+    }
+}
+
+// After a reply that did not come in time, the next exchange waits for it
+// first, as long as kLateReplyWait, and drops it: it would come before the
+// reply to the next request.
+TEST_F(ScriptedLink, AfterAReplyThatDidNotComeTheNextExchangeWaitsForItFirst)
+{
+    const std::string slice = "read 9 within " + std::to_string(kReplyWaitSlice.count());
+    const int wholeWait = static_cast<int>(kLateReplyWait / kReplyWaitSlice);
+    const struct {
+        const char* name;
+        int comesAtSlice;  // 0: never
+    } cases[] = {{"it comes in the third slice", 3}, {"it never comes", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = std::make_unique<ScriptedHandle>(calls);
+        handle = fresh.get();
+        link.setHandle(std::move(fresh));
+        handle->mode = ScriptedHandle::Mode::Silent;
+        EXPECT_FALSE(link.readParam(1));
+
+        handle->mode = ScriptedHandle::Mode::Answer;
+        calls.clear();
+        int slices = 0;
+        handle->onRead = [&](int timeoutMs) {
+            if (timeoutMs > 0 && ++slices == c.comesAtSlice)
+                handle->input.push_back({cmdReadParam, 0x99, 0x99, 0x99, 0x99, 0, 0, 0, 0});
+        };
+        EXPECT_EQ(link.readParam(1), 10000) << "the late reply's 0x99999999 was taken";
+        const int waitedFirst = c.comesAtSlice ? c.comesAtSlice : wholeWait;
+        std::vector<std::string> expected(static_cast<std::size_t>(waitedFirst), slice);
+        expected.insert(expected.end(), {"read 9 within 0", "write 10", slice});
+        EXPECT_EQ(calls, expected);
+        handle->onRead = nullptr;
     }
 }
 
