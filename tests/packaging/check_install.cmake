@@ -14,7 +14,9 @@ endif()
 set(expected
   usr/bin/limer-config
   usr/bin/limerctl
+  usr/bin/limer-virtual-instrument
   usr/share/man/man1/limerctl.1.gz
+  usr/share/man/man1/limer-virtual-instrument.1.gz
   usr/lib/udev/rules.d/70-limer.rules
   usr/share/applications/limer-config.desktop
   usr/share/icons/hicolor/scalable/apps/limer-config.svg)
@@ -32,7 +34,7 @@ if(NOT found STREQUAL expected)
   message(FATAL_ERROR "installed files differ\nexpected:\n  ${e}\nfound:\n  ${f}")
 endif()
 
-foreach(program limer-config limerctl)
+foreach(program limer-config limerctl limer-virtual-instrument)
   execute_process(COMMAND test -x ${DEST}/usr/bin/${program} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "usr/bin/${program} is not executable")
