@@ -32,6 +32,9 @@ fonts-dejavu-core
 udev
 g++-mingw-w64-x86-64-posix
 wine64
+qemu-system-x86
+busybox-static
+cpio
 "
 
 # hidapi's Windows backend is built from Debian's hidapi source package, so

@@ -2,7 +2,8 @@
 # Builds everything with warnings as errors and runs all tests, then does the
 # same with AddressSanitizer and UndefinedBehaviorSanitizer, and once more with
 # ThreadSanitizer; then cross-built for Windows and tested under Wine where
-# the toolchain is installed, and finally, as root, as the Debian package.
+# the toolchain is installed, the real USB path on the Linux kernel under
+# QEMU where it is installed, and finally, as root, as the Debian package.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -57,6 +58,15 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 \
     scripts/test-windows.sh build/windows
 else
     echo "Skipping the Windows stage: the MinGW-w64 cross compiler or Wine is missing"
+fi
+
+# The real USB path (hidapi, /dev/hidraw*, the Linux kernel's HID core)
+# against virtual instruments in a virtual machine, with the programs the
+# first build made.
+if command -v qemu-system-x86_64 >/dev/null 2>&1; then
+    scripts/test-kernel.sh build/test
+else
+    echo "Skipping the kernel stage: QEMU (qemu-system-x86) is missing"
 fi
 
 # The Debian package: built, installed into this system, started and removed.
