@@ -22,6 +22,18 @@ wait_for() {
     return 1
 }
 
+# wait_count FILE PATTERN COUNT SECONDS: true once FILE has COUNT lines
+# matching PATTERN.
+wait_count() {
+    n=0
+    while [ "$n" -lt $(($4 * 10)) ]; do
+        [ "$(grep -Ec "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0
+        sleep 0.1
+        n=$((n + 1))
+    done
+    return 1
+}
+
 # plug NAME ARGS...: starts limer-virtual-instrument with ARGS, its output
 # in NAME.out; sets plugged_pid and plugged_node once it is plugged in.
 plug() {

@@ -69,6 +69,47 @@ else
 fi
 unplug "$one_pid"
 
+# ---- Instruments that misbehave, as the virtual instrument's options ---
+# ---- make them ----------------------------------------------------------
+plug silent --no-reply 18000004 || not_ok "a silent instrument plugs in"
+limerctl read >silent.out 2>&1
+status=$?
+if [ $status -eq 1 ] && grep -qx 'ОШИБКА! Нет связи с прибором' silent.out; then
+    ok "read from an instrument that does not answer: no link, exit 1"
+else
+    not_ok "read from an instrument that does not answer (status $status)"
+    show silent.out
+fi
+unplug "$plugged_pid"
+
+plug stubborn --ignore-writes 18000005 || not_ok "an instrument that ignores writes plugs in"
+limerctl apply first.toml >stubborn.out 2>&1
+status=$?
+if [ $status -eq 1 ] && grep -qx 'ОШИБКА! Прибор не принял записанные значения' stubborn.out; then
+    ok "apply to an instrument that ignores writes: not taken, exit 1"
+else
+    not_ok "apply to an instrument that ignores writes (status $status)"
+    show stubborn.out
+fi
+unplug "$plugged_pid"
+
+plug flaky --unplug-after 3 --replug-after 500 18000006 || not_ok "a flaky instrument plugs in"
+limerctl read >flaky-lost.out 2>&1
+lost=$?
+back=1
+wait_count flaky.out '^plugged in: .*18000006' 2 30 && back=0
+limerctl read >flaky-back.out 2>&1
+status=$?
+if [ $lost -eq 1 ] && [ $back -eq 0 ] && [ $status -eq 0 ]; then
+    ok "an instrument pulled out after three reports and plugged back: the read fails, the next works"
+else
+    not_ok "an instrument pulled out and plugged back (statuses $lost, $back, $status)"
+    show flaky.out
+    show flaky-lost.out
+    show flaky-back.out
+fi
+unplug "$plugged_pid"
+
 # ---- An ordinary user on a node only root may open ---------------------
 plug denied 18000001 || not_ok "the virtual instrument plugs in again"
 chown 0:0 "$plugged_node" && chmod 0600 "$plugged_node"
