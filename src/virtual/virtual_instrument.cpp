@@ -292,7 +292,7 @@ void VirtualInstrument::receive(const std::vector<std::uint8_t>& bytes)
     std::vector<std::uint8_t> wire(reply.begin() + 1, reply.end());
     if (shortReplyBytes_ > 0 && shortReplyBytes_ < wire.size())
         wire.resize(shortReplyBytes_);
-    pending_.push_back({now + replyDelay_, std::move(wire)});
+    pending_.push_back({holding_ ? Clock::time_point::max() : now + replyDelay_, std::move(wire)});
     sendDueReplies(now);
 }
 
@@ -335,6 +335,23 @@ void VirtualInstrument::setShortReplies(std::size_t bytes)
 {
     std::lock_guard lock(mutex_);
     shortReplyBytes_ = bytes;
+}
+
+void VirtualInstrument::holdReplies()
+{
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
+void VirtualInstrument::releaseReplies(std::chrono::milliseconds after)
+{
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+    const auto due = Clock::now() + after;
+    for (PendingReply& reply : pending_)
+        if (reply.due == Clock::time_point::max())
+            reply.due = due;
+    wake();  // the serving thread waits for the old due times
 }
 
 std::int32_t VirtualInstrument::param(std::uint16_t number) const

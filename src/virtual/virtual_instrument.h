@@ -93,6 +93,10 @@ public:
     void setUnplugAfter(int reports);  // as Options::unplugAfter, counted from now
     // Replies carry only this many bytes (0: the whole report).
     void setShortReplies(std::size_t bytes);
+    // Replies from now on are kept back until released, then sent in order
+    // that much later: a reply made late by as much as a test wants.
+    void holdReplies();
+    void releaseReplies(std::chrono::milliseconds after);
 
     // The firmware.
     std::int32_t param(std::uint16_t number) const;
@@ -147,6 +151,7 @@ private:
     std::chrono::milliseconds replyDelay_;
     std::optional<int> unplugAfter_;  // reports still taken in before the unplug
     std::size_t shortReplyBytes_ = 0;
+    bool holding_ = false;
     std::optional<std::chrono::steady_clock::time_point> replugDue_;
     bool replugUsed_ = false;
     std::deque<PendingReply> pending_;

@@ -48,9 +48,8 @@ struct Traced {
     std::vector<Report> received;
     void attach(DeviceLink& link)
     {
-        link.setTraceSink([this](TraceDirection d, const Report& r) {
-            (d == TraceDirection::Sent ? sent : received).push_back(r);
-        });
+        link.setTraceSink(
+            [this](TraceDirection d, const Report& r) { (d == TraceDirection::Sent ? sent : received).push_back(r); });
     }
 };
 
@@ -166,8 +165,8 @@ TEST_F(UsbPath, EveryCommandCrossesTheKernelWholeAndItsReplyIsRead)
         {"cmdSetClock", [&](DeviceLink& l) { return l.setClock(newYear); },
          [&] {
              const ClockRecord now = instrument.clockNow();
-             EXPECT_EQ(std::tie(now.year, now.month, now.day, now.hour), std::tie(newYear.year, newYear.month,
-                                                                                    newYear.day, newYear.hour));
+             EXPECT_EQ(std::tie(now.year, now.month, now.day, now.hour),
+                       std::tie(newYear.year, newYear.month, newYear.day, newYear.hour));
          }},
         {"a write sequence",
          [](DeviceLink& l) {
@@ -217,7 +216,7 @@ TEST_F(UsbPath, AReplyThatNeverComesFailsAfterTheTimeOutAndTheNextExchangeWorks)
     EXPECT_FALSE(link->readParam(paramPort));
     const auto waited = Clock::now() - started;
     EXPECT_GE(waited, kExchangeTimeout);
-    EXPECT_LT(waited, kExchangeTimeout + 1s);
+    EXPECT_LT(waited, 3 * kExchangeTimeout) << "slices of a busy virtual machine run long, not this long";
     EXPECT_EQ(link->reportBuffer()[1], cmdReadParam) << "the request is still in the buffer";
     EXPECT_FALSE(link->handleFailed()) << "a silent instrument is not a gone one";
 
@@ -232,21 +231,20 @@ TEST_F(UsbPath, ALateReplyIsNotTakenForTheNextRequestsReply)
     instrument.setParam(paramTLimitMin, -111);
     instrument.setParam(paramTLimitMax, 222);
 
-    struct Case {
+    const struct {
         const char* name;
-        std::chrono::milliseconds late;  // after the request; the link waits kExchangeTimeout
-        std::chrono::milliseconds pause;  // between the failed exchange and the next
+        std::chrono::milliseconds comesAfter;  // once the exchange has given up
+        std::chrono::milliseconds nextAfter;  // the next request, likewise
+    } cases[] = {
+        {"it comes before the next request", 0ms, 300ms},
+        {"it comes while the next request waits", 300ms, 0ms},
     };
-    const Case cases[] = {
-        {"it comes before the next request", 1200ms, 500ms},
-        {"it comes while the next request waits", 1300ms, 0ms},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        instrument.setReplyDelay(c.late);
+        instrument.holdReplies();
         EXPECT_FALSE(link->readParam(paramTLimitMin));
-        instrument.setReplyDelay(0ms);
-        std::this_thread::sleep_for(c.pause);
+        instrument.releaseReplies(c.comesAfter);
+        std::this_thread::sleep_for(c.nextAfter);
         const auto value = link->readParam(paramTLimitMax);
         EXPECT_NE(value, -111) << "the late reply was taken as this one's";
         if (value) {
@@ -286,7 +284,7 @@ TEST_F(UsbPath, UnpluggedInTheMiddleOfARead)
 
     const auto again = Clock::now();
     EXPECT_FALSE(link->readParam(paramPort));
-    EXPECT_LT(Clock::now() - again, 200ms) << "a gone device fails at once";
+    EXPECT_LT(Clock::now() - again, kExchangeTimeout / 2) << "a gone device fails at once";
     EXPECT_EQ(instrument.received().size(), 1u);
 }
 

@@ -313,6 +313,17 @@ TEST_F(Plugged, RepliesWithheldDelayedOrCutShort)
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 400ms);
     instrument->setReplyDelay(0ms);
 
+    instrument->holdReplies();
+    FakeKernel::output(fd, request);
+    FakeKernel::output(fd, FromKernel(ReadParamRequest(paramTLimitMax)));
+    EXPECT_FALSE(FakeKernel::input(fd, 300ms)) << "held";
+    instrument->releaseReplies(0ms);
+    const auto first = FakeKernel::input(fd);
+    const auto second = FakeKernel::input(fd);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->at(1) | first->at(2) << 8, 8888) << "in the order asked: the port first";
+    EXPECT_NE(*first, *second);
+
     instrument->setShortReplies(5);
     FakeKernel::output(fd, request);
     const auto shortReply = FakeKernel::input(fd);
