@@ -71,27 +71,26 @@ unplug "$one_pid"
 
 # ---- Instruments that misbehave, as the virtual instrument's options ---
 # ---- make them ----------------------------------------------------------
-plug silent --no-reply 18000004 || not_ok "a silent instrument plugs in"
-limerctl read >silent.out 2>&1
-status=$?
-if [ $status -eq 1 ] && grep -qx 'ОШИБКА! Нет связи с прибором' silent.out; then
-    ok "read from an instrument that does not answer: no link, exit 1"
-else
-    not_ok "read from an instrument that does not answer (status $status)"
-    show silent.out
-fi
-unplug "$plugged_pid"
-
-plug stubborn --ignore-writes 18000005 || not_ok "an instrument that ignores writes plugs in"
-limerctl apply first.toml >stubborn.out 2>&1
-status=$?
-if [ $status -eq 1 ] && grep -qx 'ОШИБКА! Прибор не принял записанные значения' stubborn.out; then
-    ok "apply to an instrument that ignores writes: not taken, exit 1"
-else
-    not_ok "apply to an instrument that ignores writes (status $status)"
-    show stubborn.out
-fi
-unplug "$plugged_pid"
+# misbehaving NAME OPTION SERIAL STATUS LINE COMMAND...: against an
+# instrument made with OPTION, COMMAND exits with STATUS and says LINE.
+misbehaving() {
+    name=$1 option=$2 serial=$3 want=$4 line=$5
+    shift 5
+    plug "m$serial" "$option" "$serial" || not_ok "$name: the instrument plugs in"
+    "$@" >"m$serial-run.out" 2>&1
+    status=$?
+    if [ $status -eq "$want" ] && grep -qxF "$line" "m$serial-run.out"; then
+        ok "$name: $line, exit $want"
+    else
+        not_ok "$name (status $status)"
+        show "m$serial-run.out"
+    fi
+    unplug "$plugged_pid"
+}
+misbehaving "read from an instrument that does not answer" --no-reply 18000004 \
+    1 "ОШИБКА! Нет связи с прибором" limerctl read
+misbehaving "apply to an instrument that ignores writes" --ignore-writes 18000005 \
+    1 "ОШИБКА! Прибор не принял записанные значения" limerctl apply first.toml
 
 plug flaky --unplug-after 3 --replug-after 500 18000006 || not_ok "a flaky instrument plugs in"
 limerctl read >flaky-lost.out 2>&1

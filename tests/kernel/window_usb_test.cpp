@@ -12,12 +12,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <set>
 
 #include <unistd.h>
 
-#include "app/app_settings.h"
 #include "app/event_log_view.h"
 #include "app/form_setting.h"
 #include "device/hidapi_transport.h"
@@ -97,8 +95,7 @@ TEST(WindowOnUsb, ReadingTheLoggerSettingsShowsTheInstrumentsValues)
         const QString name = QString::fromLatin1(row.control);
         const QString shown = QString::fromUtf8(row.shown);
         if (auto* edit = form.findChild<QLineEdit*>(name))
-            EXPECT_EQ(edit->text(),
-                      QString(shown).replace(QLatin1Char('.'), QString::fromUcs4(&separator, 1)));
+            EXPECT_EQ(edit->text(), QString(shown).replace(QLatin1Char('.'), QString::fromUcs4(&separator, 1)));
         else if (auto* combo = form.findChild<QComboBox*>(name))
             EXPECT_EQ(combo->currentText(), shown);
         else if (auto* check = form.findChild<QCheckBox*>(name))
@@ -120,16 +117,3 @@ TEST(WindowOnUsb, ReadingTheLoggerSettingsShowsTheInstrumentsValues)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganization));
-    QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
