@@ -35,6 +35,7 @@ wine64
 qemu-system-x86
 busybox-static
 cpio
+lz4
 "
 
 # hidapi's Windows backend is built from Debian's hidapi source package, so

@@ -37,7 +37,7 @@ fail() {
     exit 1
 }
 
-for tool in qemu-system-x86_64 busybox cpio objcopy ldd apt-get dpkg-deb; do
+for tool in qemu-system-x86_64 busybox cpio lz4 objcopy ldd apt-get dpkg-deb; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 busybox=$(command -v busybox)
@@ -159,9 +159,13 @@ mkdir -p "$root$(dirname "$offscreen")"
 cp "$offscreen" "$root$offscreen"
 add_libraries "$offscreen"
 
-image_file="$STAGE/initramfs.cpio"
-(cd "$root" && find . | cpio -o -H newc --quiet) >"$image_file"
-say "initramfs $(($(wc -c <"$image_file") / 1048576)) MB, modules: $(tr '\n' ' ' <"$root/opt/limer/modules/load-order")"
+# Compressed, so that the archive and what it unpacks to both fit in the
+# machine's memory (a sanitizer build's programs are twice the size); lz4,
+# which the emulated processor unpacks in a second where gzip takes ten.
+image_file="$STAGE/initramfs.cpio.lz4"
+(cd "$root" && find . | cpio -o -H newc --quiet) | lz4 -l -1 -q >"$image_file"
+say "initramfs $(du -sm "$root" | cut -f1) MB, $(($(wc -c <"$image_file") / 1048576)) MB compressed," \
+    "modules: $(tr '\n' ' ' <"$root/opt/limer/modules/load-order")"
 
 # ---- The run -------------------------------------------------------------
 console="$STAGE/console.log"
