@@ -25,6 +25,7 @@ xvfb
 xauth
 xdotool
 x11-apps
+tzdata
 imagemagick
 librsvg2-bin
 desktop-file-utils
