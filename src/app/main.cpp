@@ -130,6 +130,8 @@ int main(int argc, char* argv[])
         return Refuse(error);
     if (const QString error = CheckRequestedFiles(line); !error.isEmpty())
         return Refuse(error);
+    if (const QString error = MissingDisplay(args, QProcessEnvironment::systemEnvironment()); !error.isEmpty())
+        return Refuse(error);
 
     try {
         Application app(argc, argv);
