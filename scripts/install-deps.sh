@@ -25,6 +25,7 @@ xvfb
 xauth
 xdotool
 x11-apps
+x11-utils
 tzdata
 imagemagick
 librsvg2-bin
