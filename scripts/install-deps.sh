@@ -26,6 +26,10 @@ xauth
 xdotool
 x11-apps
 x11-utils
+openbox
+dbus-daemon
+at-spi2-core
+python3-pyatspi
 tzdata
 imagemagick
 librsvg2-bin
