@@ -36,7 +36,7 @@ SystemTime Utc(int y, unsigned mo, unsigned d, int h, int mi, int s, int ms = 0)
 // The process runs in the zone named while it lives (the C library reads TZ).
 class Zone {
 public:
-    explicit Zone(const char* name)
+    explicit Zone([[maybe_unused]] const char* name)
     {
         if (const char* old = std::getenv("TZ"))
             old_ = old;
