@@ -315,7 +315,8 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
         LogMessage(QString::fromStdString(line));
     if (step.change == Supervision::Change::Found) {
         EnableDeviceControls();
-        pageTabs->setTabVisible(pageTabs->indexOf(wifiPage), supervision_.series() >= limer::kWiFiSeries);
+        pageTabs->setTabVisible(pageTabs->indexOf(wifiPage),
+                                limer::HasAbility(supervision_.series(), limer::Ability::WiFi));
     } else if (step.change == Supervision::Change::Lost) {
         DisableDeviceControls();
     }
@@ -323,9 +324,9 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
 
 void TFormSetting::EnableDeviceControls()
 {
-    const bool wifi = supervision_.series() >= limer::kWiFiSeries;
+    const bool levels = limer::HasAbility(supervision_.series(), limer::Ability::CriticalLevels);
     for (const limer::pages::Field* row : limer::pages::AllFields()) {
-        if (!row->wifiSeriesOnly || wifi)
+        if (!row->wifiSeriesOnly || levels)
             fields_[static_cast<std::size_t>(row->id)]->setEnabled(true);
     }
 }

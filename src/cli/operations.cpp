@@ -138,7 +138,7 @@ ReadResult ReadInstrument(DeviceLink& link, std::uint16_t series, const std::set
             return failed(read.result);
         Take(read.result, Section::Logger, fields);
     }
-    if (sections.contains(Section::WiFi) && series >= kWiFiSeries) {
+    if (sections.contains(Section::WiFi) && HasAbility(series, Ability::WiFi)) {
         const pages::OpResult r = pages::ReadWiFiSettings(link);
         if (!Logged(r, log))
             return failed(r);
@@ -208,7 +208,7 @@ int CheckProfile(const Profile& profile, const std::string& sourceName, std::opt
         if (auto* r = std::get_if<pages::Refusal>(&checked))
             return refused(*r);
     }
-    if (series && *series < kWiFiSeries && s.contains(Section::WiFi)) {
+    if (series && !HasAbility(*series, Ability::WiFi) && s.contains(Section::WiFi)) {
         log(NoWiFiLine(*series));
         return kExitFailed;
     }

@@ -185,8 +185,7 @@ LogReadOutcome ReadLogSettings(DeviceLink& link, std::uint16_t deviceSeries, int
     r.set(FieldId::LogPressure, (*channels & 4) != 0);
     plausible = plausible && *channels >= 0 && *channels <= 7;
 
-    // Only instruments with Wi-Fi keep critical levels.
-    if (deviceSeries >= kWiFiSeries) {
+    if (HasAbility(deviceSeries, Ability::CriticalLevels)) {
         for (FieldId id : kLevels) {
             const Field& field = FieldOf(id);
             const auto level = link.readParam(field.param);
