@@ -1,7 +1,5 @@
 // Data logger page: the handlers gather the page, run the page logic on the
 // device worker and apply what it hands back.
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QSignalBlocker>
@@ -14,9 +12,8 @@
 #include "pages/logger.h"
 
 namespace pages = limer::pages;
-using limer::pages::FieldId;
 
-void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults(), decimalSeparator())); }
+void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults())); }
 
 void TFormSetting::ButtonLogDefaultClick() { FillLogDefaults(); }
 
@@ -24,21 +21,9 @@ void TFormSetting::ButtonLogWriteAllClick()
 {
     // Everything is taken here, once: what happens on the page while the
     // reports go out does not change what is sent.
-    pages::LogPageInput in;
-    in.intervalIndex = field<QComboBox>(FieldId::LogInterval)->currentIndex();
-    in.temperature = field<QCheckBox>(FieldId::LogTemperature)->isChecked();
-    in.humidity = field<QCheckBox>(FieldId::LogHumidity)->isChecked();
-    in.pressure = field<QCheckBox>(FieldId::LogPressure)->isChecked();
-    in.tLimitMin = fieldText(FieldId::TLimitMin);
-    in.tLimitMax = fieldText(FieldId::TLimitMax);
-    in.rhLimitMin = fieldText(FieldId::RHLimitMin);
-    in.rhLimitMax = fieldText(FieldId::RHLimitMax);
-    const QDate date = field<QDateEdit>(FieldId::ClockDate)->date();
-    const QTime time = field<QTimeEdit>(FieldId::ClockTime)->time();
-    in.year = date.year(), in.month = date.month(), in.day = date.day();
-    in.hour = time.hour(), in.minute = time.minute(), in.second = time.second();
-    const char32_t separator = decimalSeparator();
-    runOperation([in, separator](limer::DeviceLink& link) { return pages::SaveLogSettings(link, in, separator); });
+    runOperation([values = pageValues(pages::Page::Logger)](limer::DeviceLink& link) {
+        return pages::SaveLogSettings(link, values);
+    });
 }
 
 void TFormSetting::ButtonLogReadAllClick()
@@ -57,11 +42,10 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
 {
     const int attempt = ++logReadAttempts_;
     const std::uint16_t series = deviceSeries();
-    const char32_t separator = decimalSeparator();
     auto outcome = std::make_shared<pages::LogReadOutcome>();
     runOperation(
-        [outcome, series, attempt, separator](limer::DeviceLink& link) {
-            *outcome = pages::ReadLogSettings(link, series, attempt, separator);
+        [outcome, series, attempt](limer::DeviceLink& link) {
+            *outcome = pages::ReadLogSettings(link, series, attempt);
             return outcome->result;
         },
         [this, outcome, done = std::move(done)](const pages::OpResult&) {
@@ -99,8 +83,8 @@ void TFormSetting::TimerDateTimeTimer()
 void TFormSetting::showClock(const QDateTime& shown)
 {
     // The pickers' change signals are the operator's changes.
-    auto* time = field<QTimeEdit>(FieldId::ClockTime);
-    auto* date = field<QDateEdit>(FieldId::ClockDate);
+    auto* time = widget<QTimeEdit>(ControlOf(pages::SettingId::Clock, Widget::TimePicker));
+    auto* date = widget<QDateEdit>(ControlOf(pages::SettingId::Clock, Widget::DatePicker));
     const QSignalBlocker blockTime(time);
     const QSignalBlocker blockDate(date);
     time->setTime(shown.time());

@@ -137,12 +137,12 @@ TEST(FactoryDefaults, OnlyCalibrationAndLevelsHaveEntries)
         EXPECT_FALSE(d.get(static_cast<std::uint16_t>(n)).has_value()) << "parameter " << n;
 }
 
-TEST(ParameterMap, FindsBlocksAndScales)
+TEST(ParameterMap, FindsBlocks)
 {
     ASSERT_NE(FindParam(65), nullptr);
     EXPECT_EQ(FindParam(65)->number, paramPassw);
-    EXPECT_EQ(FindParam(paramTempOffset)->scaleExponent, 5);
-    EXPECT_EQ(FindParam(paramHumiOffset)->scaleExponent, 4);
+    ASSERT_NE(FindParam(paramTempOffset), nullptr);
+    EXPECT_EQ(FindParam(paramTempOffset)->count, 1);
     EXPECT_EQ(FindParam(29), nullptr);
     EXPECT_EQ(FindParam(41), nullptr);
 }

@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 
+#include "page_values.h"
+#include "pages/setting_ops.h"
+
 namespace limer::pages {
 namespace {
 
@@ -175,6 +178,66 @@ TEST(SettingConversions, ListEntriesAndTheirCodes)
     EXPECT_EQ(EntryOfCode(SettingOf(S::WiFiInterval), INT32_MIN), 0);
     EXPECT_EQ(CodeOfEntry(SettingOf(S::LogInterval), -1), 2);
     EXPECT_EQ(CodeOfEntry(SettingOf(S::WiFiInterval), 12), 1);
+}
+
+// A number may come as the raw value it already is, as limerctl's profile
+// gives it: it is checked as a typed one is, and one with no raw value is
+// refused by the range, never sent.
+TEST(SettingChecks, RawNumbersAreCheckedAsTypedOnesAre)
+{
+    const auto page = PageSettings(Page::Temperature);
+    SettingValues values;
+    for (const Setting& s : page)
+        values[s.id] = RawValue{true, s.id == S::TempCoeffAlfa1 ? 2 : 0};
+    values[S::TempSlope] = RawValue{true, 2000};
+    const auto plan = CheckSettings(page, values);
+    ASSERT_TRUE(std::holds_alternative<SavePlan>(plan));
+    EXPECT_EQ(std::get<SavePlan>(plan).writes[1].value, 2000);
+
+    values[S::TempSlope] = RawValue{false, 0};
+    const auto refused = CheckSettings(page, values);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(refused));
+    EXPECT_EQ(std::get<Refusal>(refused).setting, S::TempSlope);
+    EXPECT_EQ(std::get<Refusal>(refused).result.log.at(0).text,
+              "ОШИБКА ! Усиление для температуры заданно не правильно");
+}
+
+// The refusal names the setting whose value failed, for every kind of check.
+TEST(SettingChecks, RefusalsNameTheSetting)
+{
+    const struct {
+        const char* what;
+        Page page;
+        SettingValues values;
+        SettingId setting;
+        bool box;
+    } cases[] = {
+        {"no channel", Page::Logger, {}, S::LogTemperature, false},
+        {"level no number",
+         Page::Logger,
+         {{S::LogHumidity, true}, {S::TLimitMin, Typed("0")}, {S::TLimitMax, Typed("x")}},
+         S::TLimitMax,
+         true},
+        {"levels crossed",
+         Page::Logger,
+         {{S::LogHumidity, true},
+          {S::TLimitMin, Typed("0")},
+          {S::TLimitMax, Typed("0")},
+          {S::RHLimitMin, Typed("50")},
+          {S::RHLimitMax, Typed("10")}},
+         S::RHLimitMin,
+         false},
+        {"network empty", Page::WiFi, {}, S::NetName, false},
+        {"number missing", Page::General, {}, S::DeviceNumber, true},
+    };
+    for (const auto& c : cases) {
+        const auto checked = CheckSettings(PageSettings(c.page), c.values);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(checked)) << c.what;
+        const Refusal& refusal = std::get<Refusal>(checked);
+        EXPECT_EQ(refusal.setting, c.setting) << c.what;
+        EXPECT_EQ(refusal.result.errorBox.has_value(), c.box) << c.what;
+        EXPECT_EQ(refusal.result.outcome, Outcome::Refused) << c.what;
+    }
 }
 
 }  // namespace
