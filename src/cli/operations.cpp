@@ -14,9 +14,6 @@ namespace limer::cli {
 
 namespace {
 
-// Profiles write numbers with a point, whatever the locale.
-constexpr char32_t kSeparator = U'.';
-
 constexpr const char* kClockSetMessage = "Часы прибора установлены по часам компьютера";
 constexpr const char* kClockImplausibleMessage = "ОШИБКА! Часы прибора показывают недостоверное время";
 
@@ -42,60 +39,28 @@ bool Logged(const pages::OpResult& r, const LineSink& log)
     return r.outcome == pages::Outcome::Done;
 }
 
-// Takes the fields of a section the operation filled.
+// Takes the settings of a section the operation filled.
 void Take(const pages::OpResult& r, Section section, Fields& fields)
 {
-    for (const pages::FieldUpdate& u : r.fields) {
-        const std::string name(u.objectName());
-        const auto key = KeyOfField(name);
+    for (const pages::SettingUpdate& u : r.updates) {
+        const auto key = KeyOfField(u.setting);
         if (key && key->section == section)
-            fields[name] = u.value;
+            fields[u.setting] = u.value;
     }
 }
 
-const std::string& Text(const Fields& f, const char* field) { return std::get<std::string>(f.at(field)); }
-
-// The moment of a save as the window's date and time pickers would show it.
-pages::LogPageInput LogInput(const Fields& f)
+// The section's values with the moment of the save as the window's date and
+// time pickers would show it.
+Fields LogInput(const Fields& f)
 {
-    pages::LogPageInput in;
-    in.intervalIndex = std::get<int>(f.at(pages::Name(pages::FieldId::LogInterval)));
-    in.temperature = std::get<bool>(f.at(pages::Name(pages::FieldId::LogTemperature)));
-    in.humidity = std::get<bool>(f.at(pages::Name(pages::FieldId::LogHumidity)));
-    in.pressure = std::get<bool>(f.at(pages::Name(pages::FieldId::LogPressure)));
-    in.tLimitMin = Text(f, pages::Name(pages::FieldId::TLimitMin));
-    in.tLimitMax = Text(f, pages::Name(pages::FieldId::TLimitMax));
-    in.rhLimitMin = Text(f, pages::Name(pages::FieldId::RHLimitMin));
-    in.rhLimitMax = Text(f, pages::Name(pages::FieldId::RHLimitMax));
-    const pages::ClockDateTime now = pages::LocalCalendarTime(std::chrono::system_clock::now());
-    in.year = now.year, in.month = now.month, in.day = now.day;
-    in.hour = now.hour, in.minute = now.minute, in.second = now.second;
+    Fields in = f;
+    in[pages::SettingId::Clock] = pages::LocalCalendarTime(std::chrono::system_clock::now());
     return in;
 }
 
-pages::WiFiPageInput WiFiInput(const Fields& f)
-{
-    pages::WiFiPageInput in;
-    in.intervalIndex = std::get<int>(f.at(pages::Name(pages::FieldId::WiFiInterval)));
-    in.deviceName = Text(f, pages::Name(pages::FieldId::DeviceName));
-    in.netName = Text(f, pages::Name(pages::FieldId::NetName));
-    in.password = Text(f, pages::Name(pages::FieldId::Password));
-    in.ipAddr = Text(f, pages::Name(pages::FieldId::IPAddr));
-    in.mask = Text(f, pages::Name(pages::FieldId::Mask));
-    in.gateway = Text(f, pages::Name(pages::FieldId::Gateway));
-    in.port = Text(f, pages::Name(pages::FieldId::Port));
-    return in;
-}
+bool HasWiFi(std::uint16_t series) { return HasAbility(series, pages::PageNeeds(pages::Page::WiFi)); }
 
-std::map<std::string, std::string> PageTexts(const Fields& f, pages::CalPage page)
-{
-    std::map<std::string, std::string> texts;
-    for (const pages::Field* field : pages::CalibrationFields(page))
-        texts[field->objectName] = Text(f, field->objectName);
-    return texts;
-}
-
-constexpr pages::SingleOpId kPressureOps[] = {pages::SingleOpId::PressOffset, pages::SingleOpId::PressSlope};
+constexpr pages::SettingId kPressureOps[] = {pages::SettingId::PressOffset, pages::SettingId::PressSlope};
 
 }  // namespace
 
@@ -126,10 +91,10 @@ ReadResult ReadInstrument(DeviceLink& link, std::uint16_t series, const std::set
         Fields& fields = out.profile.sections[Section::Logger];
         // What the page shows before a read: an instrument without critical
         // levels leaves the defaults in their fields.
-        Take(pages::FillLogDefaults(defaults, kSeparator), Section::Logger, fields);
+        Take(pages::FillLogDefaults(defaults), Section::Logger, fields);
         pages::LogReadOutcome read;
         for (int attempt = 1; attempt <= pages::kLogReadAttempts; ++attempt) {
-            read = pages::ReadLogSettings(link, series, attempt, kSeparator);
+            read = pages::ReadLogSettings(link, series, attempt);
             if (read.status == pages::kOpComplete)
                 break;
         }
@@ -137,7 +102,7 @@ ReadResult ReadInstrument(DeviceLink& link, std::uint16_t series, const std::set
             return failed(read.result);
         Take(read.result, Section::Logger, fields);
     }
-    if (sections.contains(Section::WiFi) && series >= kWiFiSeries) {
+    if (sections.contains(Section::WiFi) && HasWiFi(series)) {
         const pages::OpResult r = pages::ReadWiFiSettings(link);
         if (!Logged(r, log))
             return failed(r);
@@ -146,13 +111,13 @@ ReadResult ReadInstrument(DeviceLink& link, std::uint16_t series, const std::set
     if (sections.contains(Section::Calibration)) {
         Fields& fields = out.profile.sections[Section::Calibration];
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi}) {
-            const pages::OpResult r = pages::CalibrationReadAll(page, link, kSeparator);
+            const pages::OpResult r = pages::CalibrationReadAll(page, link);
             if (!Logged(r, log))
                 return failed(r);
             Take(r, Section::Calibration, fields);
         }
-        for (pages::SingleOpId op : kPressureOps) {
-            const pages::OpResult r = pages::CalibrationSingleRead(op, link, kSeparator);
+        for (pages::SettingId op : kPressureOps) {
+            const pages::OpResult r = pages::CalibrationSingleRead(op, link);
             if (!Logged(r, log))
                 return failed(r);
             Take(r, Section::Calibration, fields);
@@ -174,40 +139,38 @@ int CheckProfile(const Profile& profile, const std::string& sourceName, std::opt
     auto refused = [&](const pages::Refusal& refusal) {
         const pages::OpResult& r = refusal.result;
         std::string what = r.errorBox ? *r.errorBox : (r.log.empty() ? std::string{} : r.log.back().text);
-        log(DescribeField(profile, sourceName, refusal.field, what));
+        log(DescribeField(profile, sourceName, refusal.setting, what));
         return ExitStatusOf(r.outcome);
     };
     const auto& s = profile.sections;
     if (auto it = s.find(Section::Logger); it != s.end()) {
-        const auto checked = pages::CheckLogSettings(LogInput(it->second), kSeparator);
+        const auto checked = pages::CheckLogSettings(LogInput(it->second));
         if (auto* r = std::get_if<pages::Refusal>(&checked))
             return refused(*r);
     }
     if (auto it = s.find(Section::WiFi); it != s.end()) {
-        const auto checked = pages::CheckWiFiSettings(WiFiInput(it->second));
+        const auto checked = pages::CheckWiFiSettings(it->second);
         if (auto* r = std::get_if<pages::Refusal>(&checked))
             return refused(*r);
     }
     if (auto it = s.find(Section::Calibration); it != s.end()) {
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi}) {
-            const auto checked =
-                pages::CalibrationCheckAll(page, PageTexts(it->second, pages::PageOf(page)), kSeparator);
+            const auto checked = pages::CalibrationCheckAll(page, it->second);
             if (auto* r = std::get_if<pages::Refusal>(&checked))
                 return refused(*r);
         }
-        for (pages::SingleOpId op : kPressureOps) {
-            const auto checked =
-                pages::CalibrationCheckSingle(op, Text(it->second, pages::SingleOpField(op).objectName), kSeparator);
+        for (pages::SettingId op : kPressureOps) {
+            const auto checked = pages::CalibrationCheckSingle(op, it->second);
             if (auto* r = std::get_if<pages::Refusal>(&checked))
                 return refused(*r);
         }
     }
     if (auto it = s.find(Section::Instrument); it != s.end()) {
-        const auto checked = pages::GeneralCheckNumber(Text(it->second, pages::Name(pages::FieldId::DeviceNumber)));
+        const auto checked = pages::GeneralCheckNumber(it->second);
         if (auto* r = std::get_if<pages::Refusal>(&checked))
             return refused(*r);
     }
-    if (series && *series < kWiFiSeries && s.contains(Section::WiFi)) {
+    if (series && !HasWiFi(*series) && s.contains(Section::WiFi)) {
         log(NoWiFiLine(*series));
         return kExitFailed;
     }
@@ -223,24 +186,21 @@ int ApplyProfile(DeviceLink& link, std::uint16_t series, const Profile& profile,
     const auto& s = profile.sections;
     auto run = [&](const pages::OpResult& r) { return Logged(r, log) ? kExitDone : ExitStatusOf(r.outcome); };
     if (auto it = s.find(Section::Logger); it != s.end())
-        if (const int status = run(pages::SaveLogSettings(link, LogInput(it->second), kSeparator)))
+        if (const int status = run(pages::SaveLogSettings(link, LogInput(it->second))))
             return status;
     if (auto it = s.find(Section::WiFi); it != s.end())
-        if (const int status = run(pages::SaveWiFiSettings(link, WiFiInput(it->second))))
+        if (const int status = run(pages::SaveWiFiSettings(link, it->second)))
             return status;
     if (auto it = s.find(Section::Calibration); it != s.end()) {
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi})
-            if (const int status =
-                    run(pages::CalibrationWriteAll(page, PageTexts(it->second, pages::PageOf(page)), link, kSeparator)))
+            if (const int status = run(pages::CalibrationWriteAll(page, it->second, link)))
                 return status;
-        for (pages::SingleOpId op : kPressureOps)
-            if (const int status = run(pages::CalibrationSingleWrite(
-                    op, Text(it->second, pages::SingleOpField(op).objectName), link, kSeparator)))
+        for (pages::SettingId op : kPressureOps)
+            if (const int status = run(pages::CalibrationSingleWrite(op, it->second, link)))
                 return status;
     }
     if (auto it = s.find(Section::Instrument); it != s.end())
-        if (const int status =
-                run(pages::GeneralWriteNumber(Text(it->second, pages::Name(pages::FieldId::DeviceNumber)), link)))
+        if (const int status = run(pages::GeneralWriteNumber(it->second, link)))
             return status;
     return kExitDone;
 }

@@ -100,6 +100,19 @@ TEST(Series, FromSerialNumber)
         EXPECT_EQ(SeriesFromSerial(c.serial), c.series) << "serial of length " << c.serial.size();
 }
 
+TEST(Series, AbilitiesComeWithTheSeries)
+{
+    const struct {
+        std::uint16_t series;
+        bool wifiAndLevels;
+    } cases[] = {{0, false}, {23, false}, {24, true}, {42, true}, {0xFFFF, true}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(HasAbility(c.series, Ability::None)) << c.series;
+        EXPECT_EQ(HasAbility(c.series, Ability::WiFi), c.wifiAndLevels) << c.series;
+        EXPECT_EQ(HasAbility(c.series, Ability::CriticalLevels), c.wifiAndLevels) << c.series;
+    }
+}
+
 TEST(PackedDateTime, LoggerFixedValue)
 {
     EXPECT_EQ(PackDateTime(22, 12, 30, 22, 20, 57), 1530750265);
@@ -124,12 +137,12 @@ TEST(FactoryDefaults, OnlyCalibrationAndLevelsHaveEntries)
         EXPECT_FALSE(d.get(static_cast<std::uint16_t>(n)).has_value()) << "parameter " << n;
 }
 
-TEST(ParameterMap, FindsBlocksAndScales)
+TEST(ParameterMap, FindsBlocks)
 {
     ASSERT_NE(FindParam(65), nullptr);
     EXPECT_EQ(FindParam(65)->number, paramPassw);
-    EXPECT_EQ(FindParam(paramTempOffset)->scaleExponent, 5);
-    EXPECT_EQ(FindParam(paramHumiOffset)->scaleExponent, 4);
+    ASSERT_NE(FindParam(paramTempOffset), nullptr);
+    EXPECT_EQ(FindParam(paramTempOffset)->count, 1);
     EXPECT_EQ(FindParam(29), nullptr);
     EXPECT_EQ(FindParam(41), nullptr);
 }
