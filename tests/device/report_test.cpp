@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include "device/packed_datetime.h"
 #include "device/params.h"
 #include "device/report.h"
@@ -52,6 +54,76 @@ TEST(ReportBuilders, WriteOnlyTheirOwnBytes)
         c.build(r);
         EXPECT_EQ(r, c.expected) << c.name;
     }
+}
+
+// Each builder writes the report ID, the code and exactly the fields its
+// command's layout declares: built over two different buffers, those bytes
+// come out the same, and every other byte is what the buffer held.
+TEST(ReportLayouts, BuildersWriteExactlyTheDeclaredFields)
+{
+    struct Case {
+        Command code;
+        void (*build)(Report&);
+    };
+    const Case cases[] = {
+        {cmdWriteOpen, [](Report& r) { BuildWriteOpen(r, 0x01020304); }},
+        {cmdWriteClose, [](Report& r) { BuildWriteClose(r, 0xFFFFFFFF); }},
+        {cmdReadParam, [](Report& r) { BuildReadParam(r, 0xFFFF); }},
+        {cmdWriteParam, [](Report& r) { BuildWriteParam(r, 0x0102, -1); }},
+        {cmdReadClock, [](Report& r) { BuildReadClock(r); }},
+        {cmdSetClock,
+         [](Report& r) {
+             BuildSetClock(r, ClockRecord{0, 0, 0, 0, 0, 0, 0});
+         }},
+        {cmdEraseLog, [](Report& r) { BuildEraseLog(r); }},
+        {cmdApplyNetwork, [](Report& r) { BuildApplyNetwork(r); }},
+    };
+    EXPECT_EQ(std::size(cases), CommandLayouts().size()) << "a command without a case here";
+    for (const Case& c : cases) {
+        const CommandLayout* layout = LayoutOf(c.code);
+        ASSERT_NE(layout, nullptr) << int{c.code};
+        std::bitset<kReportSize> declared;
+        for (ReportField f : {kReportId, kCommandCode})
+            declared.set(f.at);
+        for (ReportField f : layout->request)
+            for (std::size_t i = 0; i < f.width; ++i)
+                declared.set(f.at + i);
+
+        Report a = Filled(0xAA);
+        Report b = Filled(0x55);
+        c.build(a);
+        c.build(b);
+        EXPECT_EQ(CommandOf(a), c.code);
+        EXPECT_EQ(a[0], 0);
+        for (std::size_t i = 0; i < kReportSize; ++i) {
+            if (declared.test(i)) {
+                EXPECT_EQ(a[i], b[i]) << "command " << int{c.code} << " byte " << i << " left as it was";
+            } else {
+                EXPECT_EQ(a[i], 0xAA) << "command " << int{c.code} << " byte " << i << " written";
+                EXPECT_EQ(b[i], 0x55) << "command " << int{c.code} << " byte " << i << " written";
+            }
+        }
+    }
+}
+
+// The fields of a layout lie in the payload, side by side, none over another.
+TEST(ReportLayouts, FieldsLieInThePayloadWithoutOverlap)
+{
+    for (const CommandLayout& layout : CommandLayouts()) {
+        for (std::span<const ReportField> fields : {layout.request, layout.reply}) {
+            std::bitset<kReportSize> used;
+            for (ReportField f : fields) {
+                EXPECT_GE(f.at, kCommandCode.at + kCommandCode.width) << int{layout.code};
+                EXPECT_LE(f.at + f.width, kReportSize) << int{layout.code};
+                for (std::size_t i = f.at; i < std::min<std::size_t>(f.at + f.width, kReportSize); ++i) {
+                    EXPECT_FALSE(used.test(i)) << "command " << int{layout.code} << " byte " << i << " twice";
+                    used.set(i);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(LayoutOf(0), nullptr);
+    EXPECT_EQ(LayoutOf(11), nullptr);
 }
 
 TEST(ReportReplies, ValueIsTwosComplementLittleEndian)
