@@ -1,22 +1,31 @@
 // Data logger page: the handlers gather the page, run the page logic on the
 // device worker and apply what it hands back.
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
-#include <QDateTime>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "app/form_setting.h"
 #include "device/link.h"
+#include "pages/clock.h"
 #include "pages/logger.h"
 
 namespace pages = limer::pages;
-using limer::pages::FieldId;
 
-void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults(), decimalSeparator())); }
+namespace {
+
+// What the pickers follow: the instrument's clock once read, else the computer's.
+pages::ClockDateTime FollowedClock(const std::optional<pages::InstrumentClock>& instrument)
+{
+    const auto now = std::chrono::system_clock::now();
+    return instrument ? instrument->at(now) : pages::LocalCalendarTime(now);
+}
+
+}  // namespace
+
+void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults())); }
 
 void TFormSetting::ButtonLogDefaultClick() { FillLogDefaults(); }
 
@@ -24,21 +33,15 @@ void TFormSetting::ButtonLogWriteAllClick()
 {
     // Everything is taken here, once: what happens on the page while the
     // reports go out does not change what is sent.
-    pages::LogPageInput in;
-    in.intervalIndex = field<QComboBox>(FieldId::LogInterval)->currentIndex();
-    in.temperature = field<QCheckBox>(FieldId::LogTemperature)->isChecked();
-    in.humidity = field<QCheckBox>(FieldId::LogHumidity)->isChecked();
-    in.pressure = field<QCheckBox>(FieldId::LogPressure)->isChecked();
-    in.tLimitMin = fieldText(FieldId::TLimitMin);
-    in.tLimitMax = fieldText(FieldId::TLimitMax);
-    in.rhLimitMin = fieldText(FieldId::RHLimitMin);
-    in.rhLimitMax = fieldText(FieldId::RHLimitMax);
-    const QDate date = field<QDateEdit>(FieldId::ClockDate)->date();
-    const QTime time = field<QTimeEdit>(FieldId::ClockTime)->time();
-    in.year = date.year(), in.month = date.month(), in.day = date.day();
-    in.hour = time.hour(), in.minute = time.minute(), in.second = time.second();
-    const char32_t separator = decimalSeparator();
-    runOperation([in, separator](limer::DeviceLink& link) { return pages::SaveLogSettings(link, in, separator); });
+    // While following, the second the followed clock is in as the report
+    // leaves, not the one of the last tick.
+    const bool following = TimerDateTime->isActive();
+    runOperation([values = pageValues(pages::Page::Logger), following,
+                  followed = instrumentClock_](limer::DeviceLink& link) mutable {
+        if (following)
+            values[pages::SettingId::Clock] = FollowedClock(followed);
+        return pages::SaveLogSettings(link, values);
+    });
 }
 
 void TFormSetting::ButtonLogReadAllClick()
@@ -57,26 +60,20 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
 {
     const int attempt = ++logReadAttempts_;
     const std::uint16_t series = deviceSeries();
-    const char32_t separator = decimalSeparator();
     auto outcome = std::make_shared<pages::LogReadOutcome>();
+    auto readAt = std::make_shared<pages::SystemTime>();
     runOperation(
-        [outcome, series, attempt, separator](limer::DeviceLink& link) {
-            *outcome = pages::ReadLogSettings(link, series, attempt, separator);
+        [outcome, readAt, series, attempt](limer::DeviceLink& link) {
+            *outcome = pages::ReadLogSettings(link, series, attempt);
+            *readAt = std::chrono::system_clock::now();  // the clock is its last exchange
             return outcome->result;
         },
-        [this, outcome, done = std::move(done)](const pages::OpResult&) {
+        [this, outcome, readAt, done = std::move(done)](const pages::OpResult&) {
             if (const auto& clock = outcome->clock) {
                 // From now on the pickers show the instrument's clock running,
                 // so that a save after the read does not set it back.
-                const QDateTime instrumentTime(QDate(clock->year, clock->month, clock->day),
-                                               QTime(clock->hour, clock->minute, clock->second));
-                // As currentDateTime().msecsTo(instrumentTime), without taking
-                // the current time through the time zone and back: each local
-                // conversion reads the zone anew.
-                instrumentClockOffsetMs_ =
-                    instrumentTime.isValid() ? instrumentTime.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()
-                                             : 0;
-                showClock(instrumentTime);
+                instrumentClock_ = pages::InstrumentClock{*clock, *readAt};
+                showClock(FollowedClock(instrumentClock_));
                 TimerDateTime->start();
             }
             done(outcome->status);
@@ -93,18 +90,18 @@ void TFormSetting::TimerDateTimeTimer()
 {
     // The following's own updates are no change by the operator. Before any
     // read the pickers follow the computer's clock, after one the instrument's.
-    showClock(QDateTime::currentDateTime().addMSecs(instrumentClockOffsetMs_));
+    showClock(FollowedClock(instrumentClock_));
 }
 
-void TFormSetting::showClock(const QDateTime& shown)
+void TFormSetting::showClock(const limer::pages::ClockDateTime& shown)
 {
     // The pickers' change signals are the operator's changes.
-    auto* time = field<QTimeEdit>(FieldId::ClockTime);
-    auto* date = field<QDateEdit>(FieldId::ClockDate);
+    auto* time = widget<QTimeEdit>(ControlOf(pages::SettingId::Clock, Widget::TimePicker));
+    auto* date = widget<QDateEdit>(ControlOf(pages::SettingId::Clock, Widget::DatePicker));
     const QSignalBlocker blockTime(time);
     const QSignalBlocker blockDate(date);
-    time->setTime(shown.time());
-    date->setDate(shown.date());
+    time->setTime(QTime(shown.hour, shown.minute, shown.second));
+    date->setDate(QDate(shown.year, shown.month, shown.day));
 }
 
 void TFormSetting::TimePickerRTCClick() { TimerDateTime->stop(); }
