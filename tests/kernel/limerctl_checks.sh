@@ -71,18 +71,19 @@ unplug "$one_pid"
 
 # ---- Instruments that misbehave, as the virtual instrument's options ---
 # ---- make them ----------------------------------------------------------
-# misbehaving NAME OPTION SERIAL STATUS LINE COMMAND...: against an
+# misbehaving WHAT OPTION SERIAL STATUS LINE COMMAND...: against an
 # instrument made with OPTION, COMMAND exits with STATUS and says LINE.
+# (its variables are its own: sh has none local, and plug sets "name")
 misbehaving() {
-    name=$1 option=$2 serial=$3 want=$4 line=$5
+    what=$1 option=$2 serial=$3 want=$4 line=$5
     shift 5
-    plug "m$serial" "$option" "$serial" || not_ok "$name: the instrument plugs in"
+    plug "m$serial" "$option" "$serial" || not_ok "$what: the instrument plugs in"
     "$@" >"m$serial-run.out" 2>&1
     status=$?
     if [ $status -eq "$want" ] && grep -qxF "$line" "m$serial-run.out"; then
-        ok "$name: $line, exit $want"
+        ok "$what: $line, exit $want"
     else
-        not_ok "$name (status $status)"
+        not_ok "$what (status $status)"
         show "m$serial-run.out"
     fi
     unplug "$plugged_pid"

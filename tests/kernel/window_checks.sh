@@ -17,7 +17,7 @@ absent="Подключенных приборов ЛИМЕР не обнаруж
 # The event log's lines without their time stamps.
 messages() { [ -f events.log ] && sed "s/^[^>]*-> //" events.log; }
 
-QT_QPA_PLATFORM=offscreen limer-config --event-log events.log >window.out 2>&1 &
+limer-config -platform offscreen --event-log events.log >window.out 2>&1 &
 window=$!
 if wait_for events.log "$absent" 60; then
     ok "limer-config starts with no instrument"
