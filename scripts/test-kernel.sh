@@ -64,7 +64,7 @@ current_kernel() {
     rm -f "$STAGE"/debs/linux-image-amd64_*.deb
     download linux-image-amd64
     if ! ls "$STAGE"/debs/linux-image-amd64_*.deb >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
-        say "apt's lists look stale; updating them"
+        say "apt's lists look stale; updating them" >&2
         DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null || true
         download linux-image-amd64
     fi
@@ -72,6 +72,7 @@ current_kernel() {
         # It depends on the kernel's own package: "linux-image-6.1.0-N-amd64 (= V)".
         [ -f "$meta" ] && dpkg-deb -f "$meta" Depends | sed -n 's/^\(linux-image-[^ ,]*\) (= \([^)]*\)).*/\1=\2/p'
     done
+    true
 }
 image=$(current_kernel)
 if [ -n "$image" ]; then
