@@ -75,7 +75,11 @@ public:
     void answerLate(std::chrono::milliseconds after);
     void setGarbageReplies(bool garbage);  // replies of random bytes
     void setShortWrites(bool shortWrites);  // writes send fewer than 10 bytes
-    void setShortReplies(int bytes);  // replies carry only this many bytes (0: whole)
+    // Replies carry only this many bytes (0: whole), as a read hands them
+    // over where the kernel passes a short report on. Debian 12's Linux 6.1
+    // drops it instead ("Event data for report 0 was too short"): then the
+    // program hears no reply at all.
+    void setShortReplies(int bytes);
     void setReplyQueue(std::vector<Report> pending);  // input waiting before any request
 
     // The journal of every report received and every reply sent, in order.

@@ -254,10 +254,11 @@ TEST_F(UsbPath, ALateReplyIsNotTakenForTheNextRequestsReply)
     }
 }
 
-// Linux 6.1 drops an input report shorter than the descriptor says ("Event
-// data for report 0 was too short (9 vs 5)"), so to the program it is a
-// reply that never comes; older kernels handed it on short. Either way it
-// is no reply, and the next exchange is not disturbed by it.
+// Debian 12's Linux 6.1 drops an input report shorter than the descriptor
+// says ("Event data for report 0 was too short (9 vs 5)"), so to the
+// program it is a reply that never comes; where a kernel hands it on short,
+// the link refuses it. Either way it is no reply, and the next exchange is
+// not disturbed by it.
 TEST_F(UsbPath, AShortInputReportIsNoReply)
 {
     VirtualInstrument& instrument = plug();
