@@ -56,7 +56,10 @@ void AskForShortSlices()
 }  // namespace
 
 struct DeviceWorker::Device {
-    explicit Device(std::unique_ptr<limer::HidTransport> t) : transport(std::move(t)), discovery(*transport, link) {}
+    // The instrument's lock is held while it is open: limerctl waits its turn.
+    explicit Device(std::unique_ptr<limer::HidTransport> t)
+        : transport(std::move(t)), discovery(*transport, link, limer::Discovery::Locks::Take)
+    {}
     std::unique_ptr<limer::HidTransport> transport;
     limer::DeviceLink link;
     limer::Discovery discovery;

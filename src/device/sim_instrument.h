@@ -139,6 +139,8 @@ public:
     std::string libraryName() const override { return "libhidapi-hidraw.so.0"; }
     std::optional<std::vector<HidDeviceInfo>> enumerate(std::uint16_t vendorId) override;
     std::unique_ptr<HidHandle> open(const std::string& path, OpenFailure* failure) override;
+    // Simulated instruments belong to the program that simulates them.
+    bool sharedWithOtherPrograms() const override { return false; }
 
 private:
     struct Entry {
