@@ -31,6 +31,10 @@ struct JournalEntry {
 
 // The serial number of the simulated instrument when none is given (series 24).
 inline constexpr const char* kDefaultSimulatedSerial = "18000001";
+// How long a report takes each way over USB (a full-speed HID endpoint is
+// polled once a millisecond): the latency simulated instruments of the
+// programs get, so that what is timed against them compares with the real.
+inline constexpr std::chrono::microseconds kUsbReportLatency{1000};
 
 class SimInstrument {
 public:

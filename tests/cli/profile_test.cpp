@@ -57,6 +57,17 @@ port = 8080
     EXPECT_EQ(profile.lines.at(pages::Name(pages::FieldId::TLimitMin)), 9);
 }
 
+// What a profile is refused with: its first problem, or why it is no profile at all.
+std::string Refusal(const std::string& text)
+{
+    try {
+        const auto profile = ParseProfile(text, "p.toml");
+        return profile.problems.empty() ? std::string("accepted") : profile.problems.front().text;
+    } catch (const ProfileError& e) {
+        return e.what();
+    }
+}
+
 TEST(Profile, RefusedWithTheLineAndKeyNamed)
 {
     struct Case {
@@ -71,11 +82,12 @@ TEST(Profile, RefusedWithTheLineAndKeyNamed)
         {"unknown top-level key", h + "owner = \"me\"\n", "p.toml:3: unknown key owner"},
         {"wrong type", h + "[logger]\nt_min = true\n", "p.toml:4: [logger] t_min: expected a number"},
         {"missing key", h + "[instrument]\n", "[instrument] number: missing"},
-        {"password left out",
+        {"password left out: the instrument's own is kept",
          h
              + "[wifi]\ninterval = 1\ndevice_name = \"a\"\nnetwork = \"b\"\nip = \"1.2.3.4\"\n"
                "mask = \"1.2.3.4\"\ngateway = \"1.2.3.4\"\nport = 1\n",
-         "[wifi] password: missing (a profile holds the network password only when read with --with-password)"},
+         "accepted"},
+        {"serial not a text", h + "serial = 18000001\n", "p.toml:3: serial: expected the instrument's serial number"},
         {"no such interval", h + "[logger]\ninterval = \"7 минут\"\n",
          "p.toml:4: [logger] interval: no such interval: 7 минут"},
         {"interval seconds not in the list", h + "[logger]\ninterval = 7\n", "[logger] interval: no such interval: 7"},
@@ -89,13 +101,38 @@ TEST(Profile, RefusedWithTheLineAndKeyNamed)
         {"duplicate key", h + "[instrument]\nnumber = 1\nnumber = 2\n", "p.toml:5:"},
     };
     for (const Case& c : cases) {
-        try {
-            ParseProfile(c.text, "p.toml");
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const ProfileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
-        }
+        const std::string said = Refusal(c.text);
+        EXPECT_NE(said.find(c.expected), std::string::npos) << c.name << ": " << said;
     }
+}
+
+TEST(Profile, EveryMistakeIsKeptAndOnlyWholeSectionsAreTaken)
+{
+    const auto profile = ParseProfile(std::string(kHeader) + kLogger + R"(
+[wifi]
+interval = 1
+colour = "blue"
+port = "x"
+
+[instrument]
+number = 3
+)",
+                                      "p.toml");
+    std::vector<std::string> said;
+    for (const auto& p : profile.problems)
+        said.push_back(p.text);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "p.toml:16: unknown key colour in [wifi]",
+                        "p.toml:14: [wifi] device_name: missing",
+                        "p.toml:14: [wifi] network: missing",
+                        "p.toml:14: [wifi] ip: missing",
+                        "p.toml:14: [wifi] mask: missing",
+                        "p.toml:14: [wifi] gateway: missing",
+                    }));
+    // The Wi-Fi section is left out of what is checked and applied; the others stand.
+    EXPECT_FALSE(profile.sections.contains(Section::WiFi));
+    EXPECT_TRUE(profile.sections.contains(Section::Logger));
+    EXPECT_TRUE(profile.sections.contains(Section::Instrument));
 }
 
 TEST(Profile, WrittenProfileReadsBackAsTheSameFields)
