@@ -28,6 +28,8 @@ x11-apps
 imagemagick
 librsvg2-bin
 desktop-file-utils
+mandoc
+lintian
 fonts-dejavu-core
 udev
 g++-mingw-w64-x86-64-posix
