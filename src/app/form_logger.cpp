@@ -3,18 +3,30 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTime>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "app/form_setting.h"
 #include "device/link.h"
+#include "pages/clock.h"
 #include "pages/logger.h"
 
 namespace pages = limer::pages;
 using limer::pages::FieldId;
+
+namespace {
+
+// What the pickers follow: the instrument's clock once read, else the computer's.
+pages::ClockDateTime FollowedClock(const std::optional<pages::InstrumentClock>& instrument)
+{
+    const auto now = std::chrono::system_clock::now();
+    return instrument ? instrument->at(now) : pages::LocalCalendarTime(now);
+}
+
+}  // namespace
 
 void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults(), decimalSeparator())); }
 
@@ -38,7 +50,17 @@ void TFormSetting::ButtonLogWriteAllClick()
     in.year = date.year(), in.month = date.month(), in.day = date.day();
     in.hour = time.hour(), in.minute = time.minute(), in.second = time.second();
     const char32_t separator = decimalSeparator();
-    runOperation([in, separator](limer::DeviceLink& link) { return pages::SaveLogSettings(link, in, separator); });
+    // While following, the second the followed clock is in as the report
+    // leaves, not the one of the last tick.
+    const bool following = TimerDateTime->isActive();
+    runOperation([in, separator, following, followed = instrumentClock_](limer::DeviceLink& link) mutable {
+        if (following) {
+            const pages::ClockDateTime c = FollowedClock(followed);
+            in.year = c.year, in.month = c.month, in.day = c.day;
+            in.hour = c.hour, in.minute = c.minute, in.second = c.second;
+        }
+        return pages::SaveLogSettings(link, in, separator);
+    });
 }
 
 void TFormSetting::ButtonLogReadAllClick()
@@ -59,24 +81,19 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
     const std::uint16_t series = deviceSeries();
     const char32_t separator = decimalSeparator();
     auto outcome = std::make_shared<pages::LogReadOutcome>();
+    auto readAt = std::make_shared<pages::SystemTime>();
     runOperation(
-        [outcome, series, attempt, separator](limer::DeviceLink& link) {
+        [outcome, readAt, series, attempt, separator](limer::DeviceLink& link) {
             *outcome = pages::ReadLogSettings(link, series, attempt, separator);
+            *readAt = std::chrono::system_clock::now();  // the clock is its last exchange
             return outcome->result;
         },
-        [this, outcome, done = std::move(done)](const pages::OpResult&) {
+        [this, outcome, readAt, done = std::move(done)](const pages::OpResult&) {
             if (const auto& clock = outcome->clock) {
                 // From now on the pickers show the instrument's clock running,
                 // so that a save after the read does not set it back.
-                const QDateTime instrumentTime(QDate(clock->year, clock->month, clock->day),
-                                               QTime(clock->hour, clock->minute, clock->second));
-                // As currentDateTime().msecsTo(instrumentTime), without taking
-                // the current time through the time zone and back: each local
-                // conversion reads the zone anew.
-                instrumentClockOffsetMs_ =
-                    instrumentTime.isValid() ? instrumentTime.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()
-                                             : 0;
-                showClock(instrumentTime);
+                instrumentClock_ = pages::InstrumentClock{*clock, *readAt};
+                showClock(FollowedClock(instrumentClock_));
                 TimerDateTime->start();
             }
             done(outcome->status);
@@ -93,18 +110,18 @@ void TFormSetting::TimerDateTimeTimer()
 {
     // The following's own updates are no change by the operator. Before any
     // read the pickers follow the computer's clock, after one the instrument's.
-    showClock(QDateTime::currentDateTime().addMSecs(instrumentClockOffsetMs_));
+    showClock(FollowedClock(instrumentClock_));
 }
 
-void TFormSetting::showClock(const QDateTime& shown)
+void TFormSetting::showClock(const limer::pages::ClockDateTime& shown)
 {
     // The pickers' change signals are the operator's changes.
     auto* time = field<QTimeEdit>(FieldId::ClockTime);
     auto* date = field<QDateEdit>(FieldId::ClockDate);
     const QSignalBlocker blockTime(time);
     const QSignalBlocker blockDate(date);
-    time->setTime(shown.time());
-    date->setDate(shown.date());
+    time->setTime(QTime(shown.hour, shown.minute, shown.second));
+    date->setDate(QDate(shown.year, shown.month, shown.day));
 }
 
 void TFormSetting::TimePickerRTCClick() { TimerDateTime->stop(); }

@@ -24,6 +24,7 @@
 #include "app/timings.h"
 #include "device/params.h"
 #include "pages/calibration.h"
+#include "pages/clock.h"
 #include "pages/fields.h"
 #include "pages/op_result.h"
 
@@ -37,7 +38,6 @@ class BusySpinner;
 class DeviceWorker;
 class EventLog;
 class EventLogView;
-class QDateTime;
 class QFrame;
 class QTabWidget;
 class QTimer;
@@ -224,7 +224,7 @@ private:
     void calibrationWriteAll(limer::pages::CoeffPage page);
     void fillCalibrationDefaults(limer::pages::CalPage page);
     // form_logger.cpp: the clock pickers set from code, not by the operator.
-    void showClock(const QDateTime& shown);
+    void showClock(const limer::pages::ClockDateTime& shown);
 
     void FormCreate();
     void connectHandlers();
@@ -254,7 +254,7 @@ private:
     Supervision supervision_;
     BusyState busyState_;
     int logReadAttempts_ = 0;  // runs of the current data logger read
-    qint64 instrumentClockOffsetMs_ = 0;  // the instrument's clock ahead of ours, as last read
+    std::optional<limer::pages::InstrumentClock> instrumentClock_;  // as last read
     bool centred_ = false;
     bool manualTimers_ = false;
 };

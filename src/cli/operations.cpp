@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
-#include "device/local_time.h"
 #include "device/params.h"
 #include "device/series.h"
 #include "pages/calibration.h"
+#include "pages/clock.h"
 #include "pages/general.h"
 #include "pages/logger.h"
 #include "pages/wifi.h"
@@ -64,9 +63,9 @@ pages::LogPageInput LogInput(const Fields& f)
     in.tLimitMax = Text(f, pages::Name(pages::FieldId::TLimitMax));
     in.rhLimitMin = Text(f, pages::Name(pages::FieldId::RHLimitMin));
     in.rhLimitMax = Text(f, pages::Name(pages::FieldId::RHLimitMax));
-    const std::tm now = LocalTime(std::time(nullptr));
-    in.year = now.tm_year + 1900, in.month = now.tm_mon + 1, in.day = now.tm_mday;
-    in.hour = now.tm_hour, in.minute = now.tm_min, in.second = now.tm_sec;
+    const pages::ClockDateTime now = pages::LocalCalendarTime(std::chrono::system_clock::now());
+    in.year = now.year, in.month = now.month, in.day = now.day;
+    in.hour = now.hour, in.minute = now.minute, in.second = now.second;
     return in;
 }
 
@@ -360,9 +359,8 @@ int ShowClock(DeviceLink& link, bool sync, const LineSink& log, std::optional<Cl
               const std::function<bool()>& stopping)
 {
     if (sync) {
-        const std::tm now = LocalTime(std::time(nullptr));
-        if (!link.setClock(pages::ClockRecordFor(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
-                                                 now.tm_min, now.tm_sec))) {
+        const pages::ClockDateTime now = pages::LocalCalendarTime(std::chrono::system_clock::now());
+        if (!link.setClock(pages::ClockRecordFor(now.year, now.month, now.day, now.hour, now.minute, now.second))) {
             log(kNoLinkMessage);
             return kExitFailed;
         }
@@ -371,7 +369,7 @@ int ShowClock(DeviceLink& link, bool sync, const LineSink& log, std::optional<Cl
             return kExitInterrupted;
     }
     const auto clock = link.readClock();
-    const std::time_t computer = std::time(nullptr);
+    const auto readAt = std::chrono::system_clock::now();
     if (!clock) {
         log(kNoLinkMessage);
         return kExitFailed;
@@ -382,11 +380,7 @@ int ShowClock(DeviceLink& link, bool sync, const LineSink& log, std::optional<Cl
     }
     ClockReading r;
     r.instrument = {2000 + clock->year, clock->month, clock->day, clock->hour, clock->minute, clock->second};
-    std::tm tm{};
-    tm.tm_year = r.instrument.year - 1900, tm.tm_mon = r.instrument.month - 1, tm.tm_mday = r.instrument.day;
-    tm.tm_hour = r.instrument.hour, tm.tm_min = r.instrument.minute, tm.tm_sec = r.instrument.second;
-    tm.tm_isdst = -1;
-    r.offsetSeconds = static_cast<long long>(std::mktime(&tm)) - static_cast<long long>(computer);
+    r.offsetSeconds = pages::InstrumentClock{r.instrument, readAt}.offsetFromLocal();
     *reading = r;
     return kExitDone;
 }
