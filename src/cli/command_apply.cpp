@@ -60,8 +60,6 @@ public:
         if (each_)
             return station(session, profile, options);
 
-        if (const int status = session.connect())
-            return session.finish(status);
         InstrumentEntry instrument;
         if (const int status = session.openInstrument(&instrument))
             return session.finish(status);

@@ -20,8 +20,6 @@ public:
 
     int run(Session& session) override
     {
-        if (const int status = session.connect())
-            return session.finish(status);
         InstrumentEntry instrument;
         if (const int status = session.openInstrument(&instrument))
             return session.finish(status);

@@ -24,8 +24,6 @@ public:
             session.out().message("This destroys data on the instrument; give --yes to go ahead");
             return session.out().finish(kExitBadInput);
         }
-        if (const int status = session.connect())
-            return session.finish(status);
         InstrumentEntry instrument;
         if (const int status = session.openInstrument(&instrument))
             return session.finish(status);

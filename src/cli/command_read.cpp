@@ -45,8 +45,6 @@ public:
     {
         if (output_ == "-")
             output_.clear();
-        if (const int status = session.connect())
-            return session.finish(status);
         InstrumentEntry instrument;
         if (const int status = session.openInstrument(&instrument))
             return session.finish(status);

@@ -30,6 +30,8 @@ Session::~Session() = default;
 
 int Session::connect(bool oneAtATime)
 {
+    if (transport_)
+        return kExitDone;  // connected already (a test's transport)
     if (!options_.simulate)
         return connect(std::make_unique<HidapiTransport>());
     auto t = std::make_unique<SimTransport>();
@@ -86,6 +88,8 @@ StationHooks Session::stationHooks()
 
 int Session::openInstrument(InstrumentEntry* opened)
 {
+    if (const int status = connect())
+        return status;
     if (stopping())
         return kExitInterrupted;
     const auto list = ListInstruments(*transport_);

@@ -46,8 +46,9 @@ public:
     // and plugs the next; no hooks over USB.
     StationHooks stationHooks();
 
-    // Selects the one instrument the command works on (--serial, --path),
-    // takes its lock and opens it. kExitDone, or the status to end with.
+    // Connects, selects the one instrument the command works on (--serial,
+    // --path), takes its lock and opens it. kExitDone, or the status to end
+    // with.
     int openInstrument(InstrumentEntry* opened);
 
     // True once nothing further may start: a stop was asked for, or the

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/command.h"
 #include "cli/exit_status.h"
 #include "cli/session.h"
 #include "device/instrument_lock.h"
@@ -60,6 +61,33 @@ TEST(Session, InstrumentAnotherProgramHoldsIsLeftAloneAndItsHolderNamed)
     // Held for as long as the command holds the instrument open.
     EXPECT_FALSE(InstrumentLock::Take(node.string()));
     fs::remove(node);
+}
+
+TEST(Session, ListSaysWhichProgramHoldsAnInstrument)
+{
+    namespace fs = std::filesystem;
+    const fs::path held = fs::temp_directory_path() / "limer-session-test-held";
+    const fs::path free = fs::temp_directory_path() / "limer-session-test-free";
+    std::ofstream(held) << "";
+    std::ofstream(free) << "";
+    auto transport = std::make_unique<SharedTransport>();
+    transport->add(Instrument(U"18000001"), held.string());
+    transport->add(Instrument(U"18000002"), free.string());
+    auto other = InstrumentLock::Take(held.string());
+    ASSERT_TRUE(other);
+
+    const std::atomic<bool> stop{false};
+    cli::Output out(true);
+    cli::Session session({}, {}, out, stop, nullptr);
+    ASSERT_EQ(session.connect(std::move(transport)), cli::kExitDone);
+    EXPECT_EQ(cli::MakeListCommand()->run(session), cli::kExitDone);
+    const auto& rows = out.doc()["instruments"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["busy"].get<std::string>().rfind("cli_tests (PID ", 0), 0u) << rows[0];
+    EXPECT_FALSE(rows[1].contains("busy")) << rows[1];
+    other.reset();
+    fs::remove(held);
+    fs::remove(free);
 }
 
 }  // namespace
