@@ -135,7 +135,8 @@ Invocation ParseCommandLine(std::vector<std::string> args)
     app->add_option("--report-trace", g.tracePath,
                     "Append every report sent and received to FILE as hex lines (the network password masked)")
         ->option_text("FILE");
-    app->add_flag("--json", g.json, "Machine-readable output on standard output");
+    app->add_flag("--json", g.json,
+                  "Machine-readable output on standard output, for reading (apply takes the TOML profile)");
 
     std::vector<std::pair<CLI::App*, std::unique_ptr<Command>>> commands;
     for (const CommandEntry& entry : Commands()) {

@@ -270,7 +270,7 @@ std::string WriteProfileFile(const std::string& path, const std::string& text, b
     const std::wstring target = Utf8Path(path).wstring();
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return WindowsReason(ERROR_DIRECTORY_NOT_SUPPORTED);
+        return "Is a directory";
     // The new file gets its access list as it is made: a password is never
     // in a file others may read, not even for a moment.
     SECURITY_ATTRIBUTES security{sizeof security, owner.descriptor(), FALSE};

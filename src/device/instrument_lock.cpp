@@ -65,11 +65,12 @@ std::wstring LockFileOf(const std::string& devicePath)
             c = static_cast<char>(c - 'A' + 'a');
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
+    std::wstring hex;
+    for (int shift = 60; shift >= 0; shift -= 4)
+        hex += L"0123456789abcdef"[(hash >> shift) & 0xf];
     wchar_t dir[MAX_PATH + 1];
     const DWORD n = ::GetTempPathW(MAX_PATH + 1, dir);
-    wchar_t name[64];
-    swprintf(name, 64, L"limer-instrument-%016llx.lock", static_cast<unsigned long long>(hash));
-    return std::wstring(dir, n) + name;
+    return std::wstring(dir, n) + L"limer-instrument-" + hex + L".lock";
 }
 
 std::string ThisProgram()
@@ -78,8 +79,13 @@ std::string ThisProgram()
     const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring name(path, n);
     name = name.substr(name.find_last_of(L"\\/") + 1);
-    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0)
-        name.resize(name.size() - 4);
+    if (name.size() > 4) {
+        std::wstring end = name.substr(name.size() - 4);
+        for (wchar_t& c : end)
+            c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+        if (end == L".exe")
+            name.resize(name.size() - 4);
+    }
     return Named(Utf8(name), ::GetCurrentProcessId());
 }
 

@@ -46,12 +46,16 @@ inline std::size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
+// The lines of a text, without their ends (CRLF from Windows' standard output).
 inline std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         lines.push_back(line);
+    }
     return lines;
 }
 

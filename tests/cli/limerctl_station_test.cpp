@@ -26,12 +26,15 @@ TEST_F(Limerctl, StationRecordThatCannotBeOpenedSendsNothing)
     std::filesystem::create_directory(path("folder"));
     struct Case {
         const char* record;
-        const char* says;
+        const char* says;  // the system's words are Windows' own there
     };
     const Case cases[] = {
+#if defined(_WIN32)
+        {"nowhere/record.csv", "nowhere/record.csv: the record cannot be written: "},
+        {"folder", "folder: the record cannot be written: "},
+#else
         {"nowhere/record.csv", "nowhere/record.csv: the record cannot be written: No such file or directory"},
         {"folder", "folder: the record cannot be written: Is a directory"},
-#if !defined(_WIN32)
         {"/dev/full", "/dev/full: the record cannot be written: No space left on device"},
 #endif
     };
