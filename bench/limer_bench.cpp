@@ -43,11 +43,11 @@
 
 #include "app/device_worker.h"
 #include "app/event_log_view.h"
+#include "app/field_presentation.h"
 #include "app/form_setting.h"
 #include "device/link.h"
 #include "device/params.h"
 #include "device/sim_instrument.h"
-#include "pages/fields.h"
 
 #ifndef LIMER_PROGRAM_PATH
 #define LIMER_PROGRAM_PATH ""
@@ -55,7 +55,7 @@
 
 namespace {
 
-using Id = limer::pages::FieldId;
+using Id = ButtonId;
 
 using namespace std::chrono;
 using limer::SimInstrument;
@@ -505,20 +505,22 @@ std::function<void(TFormSetting&)> Click(QPushButton* button)
 }
 
 template <class W = QPushButton>
-W* Control(const TFormSetting& form, Id field)
+W* Control(const TFormSetting& form, const ControlKey& key)
 {
-    return form.findChild<W*>(QString::fromLatin1(limer::pages::Name(field)));
+    for (const ::Control* control : DeviceControls())
+        if (control->key == key)
+            return form.findChild<W*>(QString::fromLatin1(control->objectName));
+    return nullptr;
 }
 
 // The text fields on the page of a button.
 std::vector<QLineEdit*> TextFieldsBeside(TFormSetting& form, QPushButton* button)
 {
-    using limer::pages::Widget;
     std::vector<QLineEdit*> edits;
-    for (const limer::pages::Field* row : limer::pages::AllFields()) {
+    for (const ::Control* row : DeviceControls()) {
         if (row->widget != Widget::LineEdit && row->widget != Widget::AddressEdit)
             continue;
-        auto* edit = Control<QLineEdit>(form, row->id);
+        auto* edit = Control<QLineEdit>(form, row->key);
         if (edit && PageOf(form, edit) == PageOf(form, button))
             edits.push_back(edit);
     }
@@ -588,7 +590,7 @@ std::vector<Operation> Operations(TFormSetting& form)
     click("ButtonPressSlopeWriteClick", Id::PressSlopeWrite);
     read("ButtonDeviceNumberReadClick", Id::DeviceNumberRead);
     click("ButtonDeviceNumberWriteClick", Id::DeviceNumberWrite,
-          [](F& f) { Control<QLineEdit>(f, Id::DeviceNumber)->setText(QStringLiteral("1234")); });
+          [](F& f) { Control<QLineEdit>(f, limer::pages::SettingId::DeviceNumber)->setText(QStringLiteral("1234")); });
     click("ButtonDeviceInitClick", Id::DeviceInit);
     read("ButtonNumRecordClick", Id::NumRecord);
     click("ButtonLogWriteAllClick", Id::LogWriteAll);

@@ -1,72 +1,62 @@
-// The handlers of the calibration pages. Each one reads what it needs from
-// the page on this thread (field texts, the decimal separator) and hands the
-// table-driven page logic to the device worker; the window applies the result.
-#include <map>
-#include <string>
-
+// The handlers of the calibration pages. Each one takes the page's values
+// on this thread and hands the table-driven page logic to the device worker;
+// the window applies the result.
 #include "app/form_setting.h"
 #include "pages/calibration.h"
 
 using limer::DeviceLink;
 using namespace limer::pages;
 
-void TFormSetting::calibrationSingleRead(SingleOpId op)
+void TFormSetting::calibrationSingleRead(SettingId setting)
 {
-    const char32_t sep = decimalSeparator();
-    runOperation([op, sep](DeviceLink& link) { return CalibrationSingleRead(op, link, sep); });
+    runOperation([setting](DeviceLink& link) { return CalibrationSingleRead(setting, link); });
 }
 
-void TFormSetting::calibrationSingleWrite(SingleOpId op)
+void TFormSetting::calibrationSingleWrite(SettingId setting)
 {
-    const char32_t sep = decimalSeparator();
-    std::string text = fieldText(op);
-    runOperation(
-        [op, sep, text = std::move(text)](DeviceLink& link) { return CalibrationSingleWrite(op, text, link, sep); });
+    runOperation([setting, values = pageValues(SettingOf(setting).page)](DeviceLink& link) {
+        return CalibrationSingleWrite(setting, values, link);
+    });
 }
 
 void TFormSetting::calibrationReadAll(CoeffPage page)
 {
-    const char32_t sep = decimalSeparator();
-    runOperation([page, sep](DeviceLink& link) { return CalibrationReadAll(page, link, sep); });
+    runOperation([page](DeviceLink& link) { return CalibrationReadAll(page, link); });
 }
 
 void TFormSetting::calibrationWriteAll(CoeffPage page)
 {
-    const char32_t sep = decimalSeparator();
-    std::map<std::string, std::string> texts;
-    for (const Field* field : CalibrationFields(PageOf(page)))
-        texts[field->objectName] = fieldText(field->id);
-    runOperation([page, sep, texts = std::move(texts)](DeviceLink& link) {
-        return CalibrationWriteAll(page, texts, link, sep);
+    runOperation([page, values = pageValues(PageFor(PageOf(page)))](DeviceLink& link) {
+        return CalibrationWriteAll(page, values, link);
     });
 }
 
 void TFormSetting::fillCalibrationDefaults(CalPage page)
 {
-    applyResult(FillCalibrationDefaults(page, factoryDefaults(), decimalSeparator()));
+    applyResult(FillCalibrationDefaults(page, factoryDefaults()));
 }
 
 void TFormSetting::FillTempDefaults() { fillCalibrationDefaults(CalPage::Temp); }
 void TFormSetting::FillHumiDefaults() { fillCalibrationDefaults(CalPage::Humi); }
 void TFormSetting::FillPressDefaults() { fillCalibrationDefaults(CalPage::Press); }
 
-void TFormSetting::ButtonTempOffsetReadClick() { calibrationSingleRead(SingleOpId::TempOffset); }
-void TFormSetting::ButtonTempOffsetWriteClick() { calibrationSingleWrite(SingleOpId::TempOffset); }
-void TFormSetting::ButtonTempSlopeReadClick() { calibrationSingleRead(SingleOpId::TempSlope); }
-void TFormSetting::ButtonTempSlopeWriteClick() { calibrationSingleWrite(SingleOpId::TempSlope); }
+void TFormSetting::ButtonTempOffsetReadClick() { calibrationSingleRead(SettingId::TempOffset); }
+void TFormSetting::ButtonTempOffsetWriteClick() { calibrationSingleWrite(SettingId::TempOffset); }
+void TFormSetting::ButtonTempSlopeReadClick() { calibrationSingleRead(SettingId::TempSlope); }
+void TFormSetting::ButtonTempSlopeWriteClick() { calibrationSingleWrite(SettingId::TempSlope); }
 void TFormSetting::ButtonTempReadAllClick() { calibrationReadAll(CoeffPage::Temp); }
 void TFormSetting::ButtonTempWriteAllClick() { calibrationWriteAll(CoeffPage::Temp); }
 void TFormSetting::ButtonTempDefaultClick() { FillTempDefaults(); }
 
-void TFormSetting::ButtonHumiOffsetReadClick() { calibrationSingleRead(SingleOpId::HumiOffset); }
-void TFormSetting::ButtonHumiOffsetWriteClick() { calibrationSingleWrite(SingleOpId::HumiOffset); }
-void TFormSetting::ButtonHumiSlopeReadClick() { calibrationSingleRead(SingleOpId::HumiSlope); }
-void TFormSetting::ButtonHumiSlopeWriteClick() { calibrationSingleWrite(SingleOpId::HumiSlope); }
+void TFormSetting::ButtonHumiOffsetReadClick() { calibrationSingleRead(SettingId::HumiOffset); }
+void TFormSetting::ButtonHumiOffsetWriteClick() { calibrationSingleWrite(SettingId::HumiOffset); }
+void TFormSetting::ButtonHumiSlopeReadClick() { calibrationSingleRead(SettingId::HumiSlope); }
+void TFormSetting::ButtonHumiSlopeWriteClick() { calibrationSingleWrite(SettingId::HumiSlope); }
 void TFormSetting::ButtonHumiReadAllClick() { calibrationReadAll(CoeffPage::Humi); }
 void TFormSetting::ButtonHumiWriteAllClick() { calibrationWriteAll(CoeffPage::Humi); }
 void TFormSetting::ButtonHumiDefaultClick() { FillHumiDefaults(); }
 
-void TFormSetting::ButtonPressOffsetReadClick() { calibrationSingleRead(SingleOpId::PressOffset); }
-void TFormSetting::ButtonPressOffsetWriteClick() { calibrationSingleWrite(SingleOpId::PressOffset); }
-void TFormSetting::ButtonPressSlopeReadClick() { calibrationSingleRead(SingleOpId::PressSlope); }
-void TFormSetting::ButtonPressSlopeWriteClick() { calibrationSingleWrite(SingleOpId::PressSlope); }
+void TFormSetting::ButtonPressOffsetReadClick() { calibrationSingleRead(SettingId::PressOffset); }
+void TFormSetting::ButtonPressOffsetWriteClick() { calibrationSingleWrite(SettingId::PressOffset); }
+void TFormSetting::ButtonPressSlopeReadClick() { calibrationSingleRead(SettingId::PressSlope); }
+void TFormSetting::ButtonPressSlopeWriteClick() { calibrationSingleWrite(SettingId::PressSlope); }

@@ -1,7 +1,5 @@
-// The handlers of the general service page: the number is read from its
+// The handlers of the general service page: the number is taken from its
 // field here, on the window's thread; the exchanges run on the device worker.
-#include <string>
-
 #include "app/form_setting.h"
 #include "pages/general.h"
 
@@ -15,8 +13,7 @@ void TFormSetting::ButtonDeviceNumberReadClick()
 
 void TFormSetting::ButtonDeviceNumberWriteClick()
 {
-    std::string text = fieldText(FieldId::DeviceNumber);
-    runOperation([text = std::move(text)](DeviceLink& link) { return GeneralWriteNumber(text, link); });
+    runOperation([values = pageValues(Page::General)](DeviceLink& link) { return GeneralWriteNumber(values, link); });
 }
 
 void TFormSetting::ButtonDeviceInitClick()

@@ -1,5 +1,5 @@
 // The window's layout: the window, its six pages, the decoration (labels,
-// group boxes, the rule), a widget for every field row the pages describe,
+// group boxes, the rule), a widget for every control of field_presentation,
 // the event log, the busy indicator and the timers. Positions are absolute,
 // as the window has a fixed size.
 #include <QFontDatabase>
@@ -17,8 +17,6 @@
 #include "app/form_setting.h"
 #include "app/timings.h"
 
-using limer::pages::Field;
-using limer::pages::Group;
 using limer::pages::Page;
 
 namespace {
@@ -165,7 +163,7 @@ void TFormSetting::buildForm()
     }
     // The fields in the order of their pages' rows: the order of the tab key.
     for (const Sheet& sheet : kSheets) {
-        for (const Field& row : limer::pages::PageFields(sheet.page)) {
+        for (const Control& row : PageControls(sheet.page)) {
             QWidget* box = row.place.group == Group::Page ? sheets[static_cast<std::size_t>(sheet.page)]
                                                           : groups[static_cast<std::size_t>(row.place.group)];
             if (row.label.objectName) {
@@ -173,7 +171,7 @@ void TFormSetting::buildForm()
                                  row.label.x, row.place.y, row.label.width},
                                 box);
             }
-            fields_[static_cast<std::size_t>(row.id)] = MakeFieldWidget(row, box);
+            controls_[DeviceControlIndex(row)] = MakeFieldWidget(row, box);
         }
     }
 

@@ -1,7 +1,5 @@
 // Data logger page: the handlers gather the page, run the page logic on the
 // device worker and apply what it hands back.
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QSignalBlocker>
 #include <QTimeEdit>
@@ -15,7 +13,6 @@
 #include "pages/logger.h"
 
 namespace pages = limer::pages;
-using limer::pages::FieldId;
 
 namespace {
 
@@ -28,7 +25,7 @@ pages::ClockDateTime FollowedClock(const std::optional<pages::InstrumentClock>& 
 
 }  // namespace
 
-void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults(), decimalSeparator())); }
+void TFormSetting::FillLogDefaults() { applyResult(pages::FillLogDefaults(factoryDefaults())); }
 
 void TFormSetting::ButtonLogDefaultClick() { FillLogDefaults(); }
 
@@ -36,30 +33,14 @@ void TFormSetting::ButtonLogWriteAllClick()
 {
     // Everything is taken here, once: what happens on the page while the
     // reports go out does not change what is sent.
-    pages::LogPageInput in;
-    in.intervalIndex = field<QComboBox>(FieldId::LogInterval)->currentIndex();
-    in.temperature = field<QCheckBox>(FieldId::LogTemperature)->isChecked();
-    in.humidity = field<QCheckBox>(FieldId::LogHumidity)->isChecked();
-    in.pressure = field<QCheckBox>(FieldId::LogPressure)->isChecked();
-    in.tLimitMin = fieldText(FieldId::TLimitMin);
-    in.tLimitMax = fieldText(FieldId::TLimitMax);
-    in.rhLimitMin = fieldText(FieldId::RHLimitMin);
-    in.rhLimitMax = fieldText(FieldId::RHLimitMax);
-    const QDate date = field<QDateEdit>(FieldId::ClockDate)->date();
-    const QTime time = field<QTimeEdit>(FieldId::ClockTime)->time();
-    in.year = date.year(), in.month = date.month(), in.day = date.day();
-    in.hour = time.hour(), in.minute = time.minute(), in.second = time.second();
-    const char32_t separator = decimalSeparator();
     // While following, the second the followed clock is in as the report
     // leaves, not the one of the last tick.
     const bool following = TimerDateTime->isActive();
-    runOperation([in, separator, following, followed = instrumentClock_](limer::DeviceLink& link) mutable {
-        if (following) {
-            const pages::ClockDateTime c = FollowedClock(followed);
-            in.year = c.year, in.month = c.month, in.day = c.day;
-            in.hour = c.hour, in.minute = c.minute, in.second = c.second;
-        }
-        return pages::SaveLogSettings(link, in, separator);
+    runOperation([values = pageValues(pages::Page::Logger), following,
+                  followed = instrumentClock_](limer::DeviceLink& link) mutable {
+        if (following)
+            values[pages::SettingId::Clock] = FollowedClock(followed);
+        return pages::SaveLogSettings(link, values);
     });
 }
 
@@ -79,12 +60,11 @@ void TFormSetting::ReadLogSettings(std::function<void(int)> done)
 {
     const int attempt = ++logReadAttempts_;
     const std::uint16_t series = deviceSeries();
-    const char32_t separator = decimalSeparator();
     auto outcome = std::make_shared<pages::LogReadOutcome>();
     auto readAt = std::make_shared<pages::SystemTime>();
     runOperation(
-        [outcome, readAt, series, attempt, separator](limer::DeviceLink& link) {
-            *outcome = pages::ReadLogSettings(link, series, attempt, separator);
+        [outcome, readAt, series, attempt](limer::DeviceLink& link) {
+            *outcome = pages::ReadLogSettings(link, series, attempt);
             *readAt = std::chrono::system_clock::now();  // the clock is its last exchange
             return outcome->result;
         },
@@ -116,8 +96,8 @@ void TFormSetting::TimerDateTimeTimer()
 void TFormSetting::showClock(const limer::pages::ClockDateTime& shown)
 {
     // The pickers' change signals are the operator's changes.
-    auto* time = field<QTimeEdit>(FieldId::ClockTime);
-    auto* date = field<QDateEdit>(FieldId::ClockDate);
+    auto* time = widget<QTimeEdit>(ControlOf(pages::SettingId::Clock, Widget::TimePicker));
+    auto* date = widget<QDateEdit>(ControlOf(pages::SettingId::Clock, Widget::DatePicker));
     const QSignalBlocker blockTime(time);
     const QSignalBlocker blockDate(date);
     time->setTime(QTime(shown.hour, shown.minute, shown.second));

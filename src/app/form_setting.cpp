@@ -33,18 +33,17 @@
 
 namespace {
 
-using limer::pages::FieldId;
+using limer::pages::SettingId;
+
+const Control& ClockPicker(Widget widget) { return ControlOf(SettingId::Clock, widget); }
 
 }  // namespace
 
-const std::array<const char*, TFormSetting::kDeviceControlCount>& TFormSetting::DeviceControlNames()
+std::vector<const char*> TFormSetting::DeviceControlNames()
 {
-    static const std::array<const char*, kDeviceControlCount> names = [] {
-        std::array<const char*, kDeviceControlCount> all{};
-        for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = limer::pages::AllFields()[i]->objectName;
-        return all;
-    }();
+    std::vector<const char*> names;
+    for (const Control* c : DeviceControls())
+        names.push_back(c->objectName);
     return names;
 }
 
@@ -131,47 +130,47 @@ void TFormSetting::FormCreate()
 void TFormSetting::connectHandlers()
 {
     using Handler = void (TFormSetting::*)();
-    const std::pair<FieldId, Handler> buttons[] = {
-        {FieldId::TempOffsetRead, &TFormSetting::ButtonTempOffsetReadClick},
-        {FieldId::TempOffsetWrite, &TFormSetting::ButtonTempOffsetWriteClick},
-        {FieldId::TempSlopeRead, &TFormSetting::ButtonTempSlopeReadClick},
-        {FieldId::TempSlopeWrite, &TFormSetting::ButtonTempSlopeWriteClick},
-        {FieldId::TempReadAll, &TFormSetting::ButtonTempReadAllClick},
-        {FieldId::TempWriteAll, &TFormSetting::ButtonTempWriteAllClick},
-        {FieldId::TempDefault, &TFormSetting::ButtonTempDefaultClick},
-        {FieldId::HumiOffsetRead, &TFormSetting::ButtonHumiOffsetReadClick},
-        {FieldId::HumiOffsetWrite, &TFormSetting::ButtonHumiOffsetWriteClick},
-        {FieldId::HumiSlopeRead, &TFormSetting::ButtonHumiSlopeReadClick},
-        {FieldId::HumiSlopeWrite, &TFormSetting::ButtonHumiSlopeWriteClick},
-        {FieldId::HumiReadAll, &TFormSetting::ButtonHumiReadAllClick},
-        {FieldId::HumiWriteAll, &TFormSetting::ButtonHumiWriteAllClick},
-        {FieldId::HumiDefault, &TFormSetting::ButtonHumiDefaultClick},
-        {FieldId::PressOffsetRead, &TFormSetting::ButtonPressOffsetReadClick},
-        {FieldId::PressOffsetWrite, &TFormSetting::ButtonPressOffsetWriteClick},
-        {FieldId::PressSlopeRead, &TFormSetting::ButtonPressSlopeReadClick},
-        {FieldId::PressSlopeWrite, &TFormSetting::ButtonPressSlopeWriteClick},
-        {FieldId::DeviceNumberRead, &TFormSetting::ButtonDeviceNumberReadClick},
-        {FieldId::DeviceNumberWrite, &TFormSetting::ButtonDeviceNumberWriteClick},
-        {FieldId::DeviceInit, &TFormSetting::ButtonDeviceInitClick},
-        {FieldId::NumRecord, &TFormSetting::ButtonNumRecordClick},
-        {FieldId::LogDefault, &TFormSetting::ButtonLogDefaultClick},
-        {FieldId::LogWriteAll, &TFormSetting::ButtonLogWriteAllClick},
-        {FieldId::LogReadAll, &TFormSetting::ButtonLogReadAllClick},
-        {FieldId::LogMemErase, &TFormSetting::ButtonLogMemEraseClick},
-        {FieldId::WiFiDefault, &TFormSetting::ButtonWiFiDefaultClick},
-        {FieldId::WiFiReadAll, &TFormSetting::ButtonWiFiReadAllClick},
-        {FieldId::WiFiWriteAll, &TFormSetting::ButtonWiFiWriteAllClick},
+    const std::pair<ButtonId, Handler> buttons[] = {
+        {ButtonId::TempOffsetRead, &TFormSetting::ButtonTempOffsetReadClick},
+        {ButtonId::TempOffsetWrite, &TFormSetting::ButtonTempOffsetWriteClick},
+        {ButtonId::TempSlopeRead, &TFormSetting::ButtonTempSlopeReadClick},
+        {ButtonId::TempSlopeWrite, &TFormSetting::ButtonTempSlopeWriteClick},
+        {ButtonId::TempReadAll, &TFormSetting::ButtonTempReadAllClick},
+        {ButtonId::TempWriteAll, &TFormSetting::ButtonTempWriteAllClick},
+        {ButtonId::TempDefault, &TFormSetting::ButtonTempDefaultClick},
+        {ButtonId::HumiOffsetRead, &TFormSetting::ButtonHumiOffsetReadClick},
+        {ButtonId::HumiOffsetWrite, &TFormSetting::ButtonHumiOffsetWriteClick},
+        {ButtonId::HumiSlopeRead, &TFormSetting::ButtonHumiSlopeReadClick},
+        {ButtonId::HumiSlopeWrite, &TFormSetting::ButtonHumiSlopeWriteClick},
+        {ButtonId::HumiReadAll, &TFormSetting::ButtonHumiReadAllClick},
+        {ButtonId::HumiWriteAll, &TFormSetting::ButtonHumiWriteAllClick},
+        {ButtonId::HumiDefault, &TFormSetting::ButtonHumiDefaultClick},
+        {ButtonId::PressOffsetRead, &TFormSetting::ButtonPressOffsetReadClick},
+        {ButtonId::PressOffsetWrite, &TFormSetting::ButtonPressOffsetWriteClick},
+        {ButtonId::PressSlopeRead, &TFormSetting::ButtonPressSlopeReadClick},
+        {ButtonId::PressSlopeWrite, &TFormSetting::ButtonPressSlopeWriteClick},
+        {ButtonId::DeviceNumberRead, &TFormSetting::ButtonDeviceNumberReadClick},
+        {ButtonId::DeviceNumberWrite, &TFormSetting::ButtonDeviceNumberWriteClick},
+        {ButtonId::DeviceInit, &TFormSetting::ButtonDeviceInitClick},
+        {ButtonId::NumRecord, &TFormSetting::ButtonNumRecordClick},
+        {ButtonId::LogDefault, &TFormSetting::ButtonLogDefaultClick},
+        {ButtonId::LogWriteAll, &TFormSetting::ButtonLogWriteAllClick},
+        {ButtonId::LogReadAll, &TFormSetting::ButtonLogReadAllClick},
+        {ButtonId::LogMemErase, &TFormSetting::ButtonLogMemEraseClick},
+        {ButtonId::WiFiDefault, &TFormSetting::ButtonWiFiDefaultClick},
+        {ButtonId::WiFiReadAll, &TFormSetting::ButtonWiFiReadAllClick},
+        {ButtonId::WiFiWriteAll, &TFormSetting::ButtonWiFiWriteAllClick},
     };
     auto* enter = new EnterPressesButton(this);
     for (const auto& [id, handler] : buttons) {
-        auto* button = field<QPushButton>(id);
+        auto* button = widget<QPushButton>(id);
         button->installEventFilter(enter);
         connect(button, &QPushButton::clicked, this,
                 [this, handler = handler] { guarded([this, handler] { (this->*handler)(); }); });
     }
 
-    auto* time = field<QTimeEdit>(FieldId::ClockTime);
-    auto* date = field<QDateEdit>(FieldId::ClockDate);
+    auto* time = widget<QTimeEdit>(ClockPicker(Widget::TimePicker));
+    auto* date = widget<QDateEdit>(ClockPicker(Widget::DatePicker));
     connect(time, &QTimeEdit::timeChanged, this, [this] { guarded([this] { TimePickerRTCChange(); }); });
     connect(date, &QDateEdit::dateChanged, this, [this] { guarded([this] { DatePickerRTCChange(); }); });
     // Clicks on a picker reach its inner line edit as often as the picker.
@@ -190,10 +189,10 @@ void TFormSetting::connectHandlers()
 
 void TFormSetting::installKeyFilters()
 {
-    for (const limer::pages::Field* row : limer::pages::AllFields()) {
-        if (row->filter == limer::pages::KeyFilter::None)
+    for (const Control* control : DeviceControls()) {
+        if (control->filter == KeyFilter::None)
             continue;
-        new NumericKeyFilter(field<QLineEdit>(row->id), row->filter, [this] { return decimalSeparator(); });
+        new NumericKeyFilter(widget<QLineEdit>(*control), control->filter, [this] { return decimalSeparator(); });
     }
 }
 
@@ -205,9 +204,9 @@ bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
         auto isPart = [watched](QWidget* picker) {
             return watched == picker || (watched->parent() == picker && qobject_cast<QLineEdit*>(watched));
         };
-        if (isPart(field<QWidget>(FieldId::ClockTime)))
+        if (isPart(widget<QWidget>(ClockPicker(Widget::TimePicker))))
             guarded([this] { TimePickerRTCClick(); });
-        else if (isPart(field<QWidget>(FieldId::ClockDate)))
+        else if (isPart(widget<QWidget>(ClockPicker(Widget::DatePicker))))
             guarded([this] { DatePickerRTCClick(); });
     }
     return QWidget::eventFilter(watched, event);
@@ -252,9 +251,11 @@ void TFormSetting::runOperation(Operation op, AfterOperation after)
 
 void TFormSetting::applyResult(const limer::pages::OpResult& result)
 {
-    for (const limer::pages::FieldUpdate& update : result.fields) {
-        if (!ShowFieldValue(fields_[static_cast<std::size_t>(update.field)], update.value))
-            qWarning("no field %s for this kind of value", limer::pages::Name(update.field));
+    const char32_t separator = decimalSeparator();
+    for (const limer::pages::SettingUpdate& update : result.updates) {
+        const Control& control = ControlOf(update.setting);
+        if (!ShowSettingValue(control, widget<QWidget>(control), update.value, separator))
+            qWarning("no field %s for this kind of value", control.objectName);
     }
     for (const limer::pages::LogLine& line : result.log) {
         const QString text = QString::fromStdString(line.text);
@@ -267,7 +268,14 @@ void TFormSetting::applyResult(const limer::pages::OpResult& result)
         reportError(QString::fromStdString(*result.errorBox));
 }
 
-std::string TFormSetting::fieldText(FieldId id) const { return field<QLineEdit>(id)->text().toStdString(); }
+limer::pages::SettingValues TFormSetting::pageValues(limer::pages::Page page) const
+{
+    const char32_t separator = decimalSeparator();
+    limer::pages::SettingValues values;
+    for (const Control& control : PageControls(page))
+        TakeSettingValue(control, widget<QWidget>(control), values, separator);
+    return values;
+}
 
 void TFormSetting::reportError(const QString& message)
 {
@@ -315,7 +323,9 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
         LogMessage(QString::fromStdString(line));
     if (step.change == Supervision::Change::Found) {
         EnableDeviceControls();
-        pageTabs->setTabVisible(pageTabs->indexOf(wifiPage), supervision_.series() >= limer::kWiFiSeries);
+        pageTabs->setTabVisible(
+            pageTabs->indexOf(wifiPage),
+            limer::HasAbility(supervision_.series(), limer::pages::PageNeeds(limer::pages::Page::WiFi)));
     } else if (step.change == Supervision::Change::Lost) {
         DisableDeviceControls();
     }
@@ -323,16 +333,17 @@ void TFormSetting::onDiscovery(const limer::DiscoveryResult& result)
 
 void TFormSetting::EnableDeviceControls()
 {
-    const bool wifi = supervision_.series() >= limer::kWiFiSeries;
-    for (const limer::pages::Field* row : limer::pages::AllFields()) {
-        if (!row->wifiSeriesOnly || wifi)
-            fields_[static_cast<std::size_t>(row->id)]->setEnabled(true);
+    // A control whose setting needs what this instrument lacks stays off.
+    for (const Control* control : DeviceControls()) {
+        const auto* setting = std::get_if<SettingId>(&control->key);
+        if (!setting || limer::HasAbility(supervision_.series(), limer::pages::SettingOf(*setting).needs))
+            widget<QWidget>(*control)->setEnabled(true);
     }
 }
 
 void TFormSetting::DisableDeviceControls()
 {
-    for (QWidget* w : fields_)
+    for (QWidget* w : controls_)
         w->setEnabled(false);
 }
 

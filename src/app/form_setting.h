@@ -20,13 +20,14 @@
 
 #include "app/app_settings.h"
 #include "app/busy_state.h"
+#include "app/field_presentation.h"
 #include "app/supervision.h"
 #include "app/timings.h"
 #include "device/params.h"
 #include "pages/calibration.h"
 #include "pages/clock.h"
-#include "pages/fields.h"
 #include "pages/op_result.h"
+#include "pages/settings.h"
 
 namespace limer {
 class DeviceLink;
@@ -65,7 +66,6 @@ class TFormSetting : public QWidget {
     Q_OBJECT
 public:
     static constexpr int opComplete = limer::pages::kOpComplete;
-    static constexpr int kDeviceControlCount = static_cast<int>(limer::pages::kFieldCount);
     static constexpr int kEventLogLines = 4;  // whole lines the event log shows
 
     using Operation = std::function<limer::pages::OpResult(limer::DeviceLink&)>;
@@ -82,9 +82,9 @@ public:
     // the result holds only errorBox with the exception's message, and after
     // is still called with it.
     void runOperation(Operation op, AfterOperation after = {});
-    // Field updates (text: ShowLineText, AddressEdit::setAddressText;
-    // int: QComboBox::setCurrentIndex; bool: QCheckBox::setChecked), then the
-    // log lines in order, then the error box.
+    // The settings' values in their controls (ShowSettingValue, with the
+    // decimal separator of the moment), then the log lines in order, then
+    // the error box.
     void applyResult(const limer::pages::OpResult& result);
     // Time of day + " -> " + message; appended and selected.
     void LogMessage(const QString& message);
@@ -108,8 +108,8 @@ public:
     void EnableDeviceControls();
     void DisableDeviceControls();
     // The device controls' objectNames, in the order they are switched.
-    static const std::array<const char*, kDeviceControlCount>& DeviceControlNames();
-    std::span<QWidget* const> deviceControls() const { return fields_; }
+    static std::vector<const char*> DeviceControlNames();
+    std::span<QWidget* const> deviceControls() const { return controls_; }
 
     // Timer handlers (TimerDateTimeTimer is the logger page's).
     void Timer1Timer();
@@ -209,17 +209,23 @@ private:
     // widget for every field row.
     void buildForm();
 
-    // The widget of a field, as the kind its row gives it.
+    // The widget of a control, as the kind its row gives it.
     template <class W>
-    W* field(limer::pages::FieldId id) const
+    W* widget(const Control& control) const
     {
-        return static_cast<W*>(fields_[static_cast<std::size_t>(id)]);
+        return static_cast<W*>(controls_[DeviceControlIndex(control)]);
     }
-    std::string fieldText(limer::pages::FieldId id) const;
+    template <class W>
+    W* widget(ButtonId button) const
+    {
+        return widget<W>(ControlOf(button));
+    }
+    // What the operator has put into the settings of a page, by setting.
+    limer::pages::SettingValues pageValues(limer::pages::Page page) const;
 
     // form_calibration.cpp: what the calibration handlers share.
-    void calibrationSingleRead(limer::pages::SingleOpId op);
-    void calibrationSingleWrite(limer::pages::SingleOpId op);
+    void calibrationSingleRead(limer::pages::SettingId setting);
+    void calibrationSingleWrite(limer::pages::SettingId setting);
     void calibrationReadAll(limer::pages::CoeffPage page);
     void calibrationWriteAll(limer::pages::CoeffPage page);
     void fillCalibrationDefaults(limer::pages::CalPage page);
@@ -247,8 +253,8 @@ private:
     std::unique_ptr<EventLog> eventLog_;
     ServiceHotKey* hotKey_ = nullptr;
     std::function<void(const QString&)> errorReporter_;
-    // Every field's widget by FieldId, which is the device-control order.
-    std::array<QWidget*, limer::pages::kFieldCount> fields_{};
+    // Every control's widget, in the device-control order.
+    std::vector<QWidget*> controls_ = std::vector<QWidget*>(DeviceControls().size());
     std::array<DeferredOperation, 4> deferredOps_{};
 
     Supervision supervision_;

@@ -9,7 +9,6 @@
 #include "cli/platform.h"
 #include "cli/session.h"
 #include "cli/text.h"
-#include "device/series.h"
 
 namespace limer::cli {
 
@@ -54,7 +53,7 @@ public:
         std::set<Section> sections;
         for (const auto& name : sections_)
             sections.insert(*SectionNamed(name));
-        if (sections.contains(Section::WiFi) && series < kWiFiSeries) {
+        if (sections.contains(Section::WiFi) && !HasWiFi(series)) {
             out.message(NoWiFiLine(series));
             return session.finish(kExitFailed);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "device/params.h"
 #include "device/series.h"
@@ -14,9 +15,6 @@
 namespace limer::cli {
 
 namespace {
-
-// Profiles write numbers with a point, whatever the locale.
-constexpr char32_t kSeparator = U'.';
 
 constexpr const char* kClockSetMessage = "Часы прибора установлены по часам компьютера";
 constexpr const char* kClockImplausibleMessage = "ОШИБКА! Часы прибора показывают недостоверное время";
@@ -38,60 +36,26 @@ bool Logged(const pages::OpResult& r, const LineSink& log)
     return r.outcome == pages::Outcome::Done;
 }
 
-// Takes the fields of a section the operation filled.
+// Takes the settings of a section the operation filled.
 void Take(const pages::OpResult& r, Section section, Fields& fields)
 {
-    for (const pages::FieldUpdate& u : r.fields) {
-        const std::string name(u.objectName());
-        const auto key = KeyOfField(name);
+    for (const pages::SettingUpdate& u : r.updates) {
+        const auto key = KeyOfField(u.setting);
         if (key && key->section == section)
-            fields[name] = u.value;
+            fields[u.setting] = u.value;
     }
 }
 
-const std::string& Text(const Fields& f, const char* field) { return std::get<std::string>(f.at(field)); }
-
-// The moment of a save as the window's date and time pickers would show it.
-pages::LogPageInput LogInput(const Fields& f)
+// The section's values with the moment of the save as the window's date and
+// time pickers would show it.
+Fields LogInput(const Fields& f)
 {
-    pages::LogPageInput in;
-    in.intervalIndex = std::get<int>(f.at(pages::Name(pages::FieldId::LogInterval)));
-    in.temperature = std::get<bool>(f.at(pages::Name(pages::FieldId::LogTemperature)));
-    in.humidity = std::get<bool>(f.at(pages::Name(pages::FieldId::LogHumidity)));
-    in.pressure = std::get<bool>(f.at(pages::Name(pages::FieldId::LogPressure)));
-    in.tLimitMin = Text(f, pages::Name(pages::FieldId::TLimitMin));
-    in.tLimitMax = Text(f, pages::Name(pages::FieldId::TLimitMax));
-    in.rhLimitMin = Text(f, pages::Name(pages::FieldId::RHLimitMin));
-    in.rhLimitMax = Text(f, pages::Name(pages::FieldId::RHLimitMax));
-    const pages::ClockDateTime now = pages::LocalCalendarTime(std::chrono::system_clock::now());
-    in.year = now.year, in.month = now.month, in.day = now.day;
-    in.hour = now.hour, in.minute = now.minute, in.second = now.second;
+    Fields in = f;
+    in[pages::SettingId::Clock] = pages::LocalCalendarTime(std::chrono::system_clock::now());
     return in;
 }
 
-pages::WiFiPageInput WiFiInput(const Fields& f)
-{
-    pages::WiFiPageInput in;
-    in.intervalIndex = std::get<int>(f.at(pages::Name(pages::FieldId::WiFiInterval)));
-    in.deviceName = Text(f, pages::Name(pages::FieldId::DeviceName));
-    in.netName = Text(f, pages::Name(pages::FieldId::NetName));
-    in.password = Text(f, pages::Name(pages::FieldId::Password));
-    in.ipAddr = Text(f, pages::Name(pages::FieldId::IPAddr));
-    in.mask = Text(f, pages::Name(pages::FieldId::Mask));
-    in.gateway = Text(f, pages::Name(pages::FieldId::Gateway));
-    in.port = Text(f, pages::Name(pages::FieldId::Port));
-    return in;
-}
-
-std::map<std::string, std::string> PageTexts(const Fields& f, pages::CalPage page)
-{
-    std::map<std::string, std::string> texts;
-    for (const pages::Field* field : pages::CalibrationFields(page))
-        texts[field->objectName] = Text(f, field->objectName);
-    return texts;
-}
-
-constexpr pages::SingleOpId kPressureOps[] = {pages::SingleOpId::PressOffset, pages::SingleOpId::PressSlope};
+constexpr pages::SettingId kPressureOps[] = {pages::SettingId::PressOffset, pages::SettingId::PressSlope};
 
 // A profile's mistakes shown at most; more would bury the first ones.
 constexpr std::size_t kProblemsShown = 20;
@@ -102,11 +66,18 @@ constexpr const char* kCheckedPassword = "kept";
 
 Fields WithPassword(Fields fields, const std::string& password)
 {
-    fields.try_emplace(pages::Name(pages::FieldId::Password), pages::FieldValue{password});
+    fields.try_emplace(pages::SettingId::Password, password);
     return fields;
 }
 
+std::string RefusalText(const pages::OpResult& r)
+{
+    return r.errorBox ? *r.errorBox : (r.log.empty() ? std::string{} : r.log.back().text);
+}
+
 }  // namespace
+
+bool HasWiFi(std::uint16_t series) { return HasAbility(series, pages::PageNeeds(pages::Page::WiFi)); }
 
 std::string NoWiFiLine(std::uint16_t series)
 {
@@ -130,25 +101,25 @@ ReadResult ReadInstrument(DeviceLink& link, std::uint16_t series, const std::set
                           const LineSink& log, const std::function<bool()>& stopping)
 {
     ReadResult out;
-    auto stopped = [&] {
-        if (stopping && stopping())
-            out.status = kExitInterrupted;
-        return out.status == kExitInterrupted;
-    };
     const FactoryDefaults defaults = LoadedDefaults();
     auto failed = [&](const pages::OpResult& r) {
         out.status = ExitStatusOf(r.outcome);
         return out;
+    };
+    auto stopped = [&] {
+        if (stopping && stopping())
+            out.status = kExitInterrupted;
+        return out.status == kExitInterrupted;
     };
 
     if (sections.contains(Section::Logger)) {
         Fields& fields = out.profile.sections[Section::Logger];
         // What the page shows before a read: an instrument without critical
         // levels leaves the defaults in their fields.
-        Take(pages::FillLogDefaults(defaults, kSeparator), Section::Logger, fields);
+        Take(pages::FillLogDefaults(defaults), Section::Logger, fields);
         pages::LogReadOutcome read;
         for (int attempt = 1; attempt <= pages::kLogReadAttempts; ++attempt) {
-            read = pages::ReadLogSettings(link, series, attempt, kSeparator);
+            read = pages::ReadLogSettings(link, series, attempt);
             if (read.status == pages::kOpComplete)
                 break;
         }
@@ -158,7 +129,7 @@ ReadResult ReadInstrument(DeviceLink& link, std::uint16_t series, const std::set
     }
     if (stopped())
         return out;
-    if (sections.contains(Section::WiFi) && series >= kWiFiSeries) {
+    if (sections.contains(Section::WiFi) && HasWiFi(series)) {
         const pages::OpResult r = pages::ReadWiFiSettings(link);
         if (!Logged(r, log))
             return failed(r);
@@ -169,13 +140,13 @@ ReadResult ReadInstrument(DeviceLink& link, std::uint16_t series, const std::set
     if (sections.contains(Section::Calibration)) {
         Fields& fields = out.profile.sections[Section::Calibration];
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi}) {
-            const pages::OpResult r = pages::CalibrationReadAll(page, link, kSeparator);
+            const pages::OpResult r = pages::CalibrationReadAll(page, link);
             if (!Logged(r, log))
                 return failed(r);
             Take(r, Section::Calibration, fields);
         }
-        for (pages::SingleOpId op : kPressureOps) {
-            const pages::OpResult r = pages::CalibrationSingleRead(op, link, kSeparator);
+        for (pages::SettingId op : kPressureOps) {
+            const pages::OpResult r = pages::CalibrationSingleRead(op, link);
             if (!Logged(r, log))
                 return failed(r);
             Take(r, Section::Calibration, fields);
@@ -207,67 +178,61 @@ int CheckProfile(const Profile& profile, const std::string& sourceName, const st
     // then replaced by the page's default and the checks run again, so that
     // every mistake of the section is found in one run.
     const FactoryDefaults defaults = LoadedDefaults();
-    auto everyRefusal = [&](Fields fields, const pages::OpResult& filled, auto check) {
-        std::set<std::string> refused;
-        while (const std::optional<pages::Refusal> r = check(fields)) {
-            if (!refused.insert(r->field).second)
-                break;  // its default is refused too: nothing more to learn
-            const pages::OpResult& result = r->result;
-            const std::string what =
-                result.errorBox ? *result.errorBox : (result.log.empty() ? std::string{} : result.log.back().text);
-            const auto line = profile.lines.find(r->field);
-            problems.push_back(
-                {line != profile.lines.end() ? line->second : 0, DescribeField(profile, sourceName, r->field, what)});
-            status = ExitStatusOf(result.outcome);
-            for (const pages::FieldUpdate& u : filled.fields)
-                if (u.objectName() == r->field)
-                    fields[r->field] = u.value;
+    // A setting the profile gave no usable value is said already: its
+    // default stands in, so that the others are judged as they would be.
+    auto everyRefusal = [&](Fields values, const pages::OpResult& filled, auto check) {
+        std::set<pages::SettingId> refused = profile.unusable;
+        for (const pages::SettingUpdate& u : filled.updates)
+            if (profile.unusable.contains(u.setting))
+                values[u.setting] = u.value;
+        for (;;) {
+            const auto checked = check(values);
+            const auto* r = std::get_if<pages::Refusal>(&checked);
+            if (!r || !refused.insert(r->setting).second)
+                break;  // passed, or its default is refused too: nothing more to learn
+            const auto line = profile.lines.find(r->setting);
+            problems.push_back({line != profile.lines.end() ? line->second : 0,
+                                DescribeField(profile, sourceName, r->setting, RefusalText(r->result))});
+            status = ExitStatusOf(r->result.outcome);
+            for (const pages::SettingUpdate& u : filled.updates)
+                if (u.setting == r->setting)
+                    values[r->setting] = u.value;
         }
     };
-    auto refusalOf = [](const auto& checked) -> std::optional<pages::Refusal> {
-        if (const auto* r = std::get_if<pages::Refusal>(&checked))
-            return *r;
-        return std::nullopt;
-    };
-
+    const pages::OpResult noDefaults;
     if (auto it = s.find(Section::Logger); it != s.end())
-        everyRefusal(it->second, pages::FillLogDefaults(defaults, kSeparator),
-                     [&](const Fields& f) { return refusalOf(pages::CheckLogSettings(LogInput(f), kSeparator)); });
+        everyRefusal(LogInput(it->second), pages::FillLogDefaults(defaults),
+                     [](const Fields& v) { return pages::CheckLogSettings(v); });
     if (auto it = s.find(Section::WiFi); it != s.end())
         everyRefusal(WithPassword(it->second, kCheckedPassword), pages::FillWiFiDefaults(kCheckedPassword),
-                     [&](const Fields& f) { return refusalOf(pages::CheckWiFiSettings(WiFiInput(f))); });
+                     [](const Fields& v) { return pages::CheckWiFiSettings(v); });
     if (auto it = s.find(Section::Calibration); it != s.end()) {
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi})
-            everyRefusal(
-                it->second, pages::FillCalibrationDefaults(pages::PageOf(page), defaults, kSeparator),
-                [&](const Fields& f) {
-                    return refusalOf(pages::CalibrationCheckAll(page, PageTexts(f, pages::PageOf(page)), kSeparator));
-                });
-        for (pages::SingleOpId op : kPressureOps)
-            everyRefusal(it->second, pages::OpResult{}, [&](const Fields& f) {
-                return refusalOf(
-                    pages::CalibrationCheckSingle(op, Text(f, pages::SingleOpField(op).objectName), kSeparator));
-            });
+            everyRefusal(it->second, pages::FillCalibrationDefaults(pages::PageOf(page), defaults),
+                         [page](const Fields& v) { return pages::CalibrationCheckAll(page, v); });
+        for (pages::SettingId op : kPressureOps)
+            everyRefusal(it->second, noDefaults,
+                         [op](const Fields& v) { return pages::CalibrationCheckSingle(op, v); });
     }
     if (auto it = s.find(Section::Instrument); it != s.end())
-        everyRefusal(it->second, pages::OpResult{}, [&](const Fields& f) {
-            return refusalOf(pages::GeneralCheckNumber(Text(f, pages::Name(pages::FieldId::DeviceNumber))));
-        });
+        everyRefusal(it->second, noDefaults, [](const Fields& v) { return pages::GeneralCheckNumber(v); });
 
     // Calibration coefficients and the instrument number belong to the
     // instrument they were read from.
-    const bool ownSections = s.contains(Section::Calibration) || s.contains(Section::Instrument);
-    if (ownSections && !options.copyCalibration) {
+    const bool calibration = s.contains(Section::Calibration), number = s.contains(Section::Instrument);
+    if ((calibration || number) && !options.copyCalibration) {
+        const std::string own = calibration && number ? "[calibration] and [instrument] belong"
+                                : calibration         ? "[calibration] belongs"
+                                                      : "[instrument] belongs";
         if (!profile.serial) {
-            problems.push_back({0, sourceName
-                                       + ": [calibration] and [instrument] belong to one instrument, and this "
-                                         "profile names none (no serial key); --copy-calibration writes them anyway"});
+            problems.push_back({0, sourceName + ": " + own
+                                       + " to one instrument, and this profile names none (no serial key); "
+                                         "--copy-calibration writes it anyway"});
             status = kExitBadInput;
         } else if (target && target->serial != *profile.serial) {
-            problems.push_back({profile.serialLine, sourceName + ":" + std::to_string(profile.serialLine)
-                                                        + ": [calibration] and [instrument] belong to instrument "
-                                                        + *profile.serial + ", not to " + target->serial
-                                                        + "; --copy-calibration writes them anyway"});
+            problems.push_back({profile.serialLine, sourceName + ":" + std::to_string(profile.serialLine) + ": " + own
+                                                        + " to instrument " + *profile.serial + ", not to "
+                                                        + target->serial + "; --copy-calibration writes it anyway"});
             status = kExitBadInput;
         }
     }
@@ -281,7 +246,7 @@ int CheckProfile(const Profile& profile, const std::string& sourceName, const st
     if (status != kExitDone)
         return status;
 
-    if (target && target->series < kWiFiSeries && s.contains(Section::WiFi)) {
+    if (target && !HasWiFi(target->series) && s.contains(Section::WiFi)) {
         log(NoWiFiLine(target->series));
         return kExitFailed;
     }
@@ -300,8 +265,7 @@ int ApplyProfile(DeviceLink& link, const Target& target, const Profile& profile,
     std::optional<Fields> wifi;
     if (auto it = s.find(Section::WiFi); it != s.end()) {
         wifi = it->second;
-        const std::string password = pages::Name(pages::FieldId::Password);
-        if (!wifi->contains(password)) {
+        if (!wifi->contains(pages::SettingId::Password)) {
             if (options.stopping && options.stopping())
                 return kExitInterrupted;
             const pages::OpResult read = pages::ReadWiFiSettings(link);
@@ -309,14 +273,13 @@ int ApplyProfile(DeviceLink& link, const Target& target, const Profile& profile,
                 Logged(read, log);
                 return ExitStatusOf(read.outcome);
             }
-            for (const pages::FieldUpdate& u : read.fields)
-                if (u.field == pages::FieldId::Password)
-                    (*wifi)[password] = u.value;
-            const auto checked = pages::CheckWiFiSettings(WiFiInput(*wifi));
+            for (const pages::SettingUpdate& u : read.updates)
+                if (u.setting == pages::SettingId::Password)
+                    (*wifi)[pages::SettingId::Password] = u.value;
+            const auto checked = pages::CheckWiFiSettings(*wifi);
             if (const auto* refusal = std::get_if<pages::Refusal>(&checked)) {
-                const pages::OpResult& r = refusal->result;
                 log("The instrument's own network password cannot be written back, so nothing was written: "
-                    + (r.errorBox ? *r.errorBox : (r.log.empty() ? std::string{} : r.log.back().text)));
+                    + RefusalText(refusal->result));
                 return kExitFailed;
             }
         }
@@ -326,24 +289,17 @@ int ApplyProfile(DeviceLink& link, const Target& target, const Profile& profile,
     // request is looked at between two, never inside one.
     std::vector<std::function<pages::OpResult()>> saves;
     if (auto it = s.find(Section::Logger); it != s.end())
-        saves.push_back([&, &f = it->second] { return pages::SaveLogSettings(link, LogInput(f), kSeparator); });
+        saves.push_back([&, &f = it->second] { return pages::SaveLogSettings(link, LogInput(f)); });
     if (wifi)
-        saves.push_back([&] { return pages::SaveWiFiSettings(link, WiFiInput(*wifi)); });
+        saves.push_back([&] { return pages::SaveWiFiSettings(link, *wifi); });
     if (auto it = s.find(Section::Calibration); it != s.end()) {
         for (pages::CoeffPage page : {pages::CoeffPage::Temp, pages::CoeffPage::Humi})
-            saves.push_back([&, page, &f = it->second] {
-                return pages::CalibrationWriteAll(page, PageTexts(f, pages::PageOf(page)), link, kSeparator);
-            });
-        for (pages::SingleOpId op : kPressureOps)
-            saves.push_back([&, op, &f = it->second] {
-                return pages::CalibrationSingleWrite(op, Text(f, pages::SingleOpField(op).objectName), link,
-                                                     kSeparator);
-            });
+            saves.push_back([&, page, &f = it->second] { return pages::CalibrationWriteAll(page, f, link); });
+        for (pages::SettingId op : kPressureOps)
+            saves.push_back([&, op, &f = it->second] { return pages::CalibrationSingleWrite(op, f, link); });
     }
     if (auto it = s.find(Section::Instrument); it != s.end())
-        saves.push_back([&, &f = it->second] {
-            return pages::GeneralWriteNumber(Text(f, pages::Name(pages::FieldId::DeviceNumber)), link);
-        });
+        saves.push_back([&, &f = it->second] { return pages::GeneralWriteNumber(f, link); });
 
     for (const auto& save : saves) {
         if (options.stopping && options.stopping())

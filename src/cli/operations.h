@@ -18,6 +18,8 @@
 
 namespace limer::cli {
 
+// Whether instruments of the series have Wi-Fi.
+bool HasWiFi(std::uint16_t series);
 // The line for a Wi-Fi section asked of an instrument without Wi-Fi.
 std::string NoWiFiLine(std::uint16_t series);
 

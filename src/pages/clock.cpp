@@ -1,18 +1,66 @@
 #include "pages/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "device/local_time.h"
 
 namespace limer::pages {
 
-using namespace std::chrono;
-
 namespace {
 
-std::int64_t WholeSeconds(SystemTime t) { return floor<seconds>(t.time_since_epoch()).count(); }
+bool IsCalendarDate(int year, unsigned month, unsigned day)
+{
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
+    return date.ok();
+}
+
+std::int64_t WholeSeconds(std::chrono::system_clock::time_point t)
+{
+    return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
+}
 
 }  // namespace
+
+int IsoWeekday(int year, int month, int day)
+{
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{date}}.iso_encoding());
+}
+
+ClockRecord ClockRecordFor(int year, int month, int day, int hour, int minute, int second)
+{
+    ClockRecord c;
+    c.second = static_cast<std::uint8_t>(second);
+    c.minute = static_cast<std::uint8_t>(minute);
+    c.hour = static_cast<std::uint8_t>(hour);
+    c.weekday = static_cast<std::uint8_t>(IsoWeekday(year, month, day));
+    c.day = static_cast<std::uint8_t>(day);
+    c.month = static_cast<std::uint8_t>(month);
+    c.year = static_cast<std::uint8_t>(year % 100);
+    return c;
+}
+
+ClockRecord ClockRecordFor(const ClockDateTime& at)
+{
+    return ClockRecordFor(at.year, at.month, at.day, at.hour, at.minute, at.second);
+}
+
+// The bounds the firmware's clock can hold, and a real date: a reply that is
+// no calendar date is as untrustworthy as one out of bounds.
+bool ClockPlausible(const ClockRecord& c)
+{
+    return c.second <= 59 && c.minute <= 59 && c.hour <= 23 && c.day <= 31 && c.month <= 12
+           && IsCalendarDate(2000 + c.year, c.month, c.day);
+}
+
+ClockDateTime ClockDateTimeOf(const ClockRecord& c)
+{
+    return ClockDateTime{2000 + c.year, c.month, c.day, c.hour, c.minute, c.second};
+}
+
+using namespace std::chrono;
 
 std::int64_t CalendarSeconds(const ClockDateTime& t)
 {

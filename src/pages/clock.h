@@ -1,15 +1,30 @@
-// The instrument's clock is a plain calendar clock: it counts seconds and
-// knows no time zone and no summer time. The window's pickers and limerctl
-// follow it as one, so every zone gives the same pickers, and a Read then
-// Save leaves it where it was, however often it is repeated.
+// The instrument's clock. It is a plain calendar clock: it counts seconds and
+// knows no time zone and no summer time. The record cmdSetClock sends and
+// whether a record read back can be trusted are here, and how the window's
+// pickers and limerctl follow the clock after a read, so that every zone
+// gives the same pickers and a Read then Save leaves it where it was,
+// however often it is repeated.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
-#include "pages/logger.h"
+#include "device/report.h"
+#include "pages/setting_value.h"
 
 namespace limer::pages {
+
+// Weekday of a date, 1 = Monday .. 7 = Sunday.
+int IsoWeekday(int year, int month, int day);
+// The clock record a save sends for a date and time.
+ClockRecord ClockRecordFor(int year, int month, int day, int hour, int minute, int second);
+ClockRecord ClockRecordFor(const ClockDateTime& at);
+
+// True when a clock reply lies within the bounds the firmware's clock can
+// hold and is a calendar date.
+bool ClockPlausible(const ClockRecord& clock);
+// The date and time of a clock reply (years 2000..2099).
+ClockDateTime ClockDateTimeOf(const ClockRecord& clock);
 
 using SystemTime = std::chrono::system_clock::time_point;
 

@@ -20,9 +20,9 @@
 
 #include "app/address_edit.h"
 #include "app/event_log.h"
+#include "app/field_presentation.h"
 #include "app/service_hot_key.h"
 #include "app_fixture.h"
-#include "pages/fields.h"
 
 namespace {
 
@@ -119,26 +119,29 @@ TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
     EXPECT_EQ(onPages, listed);
 }
 
-// Each described field is a widget of its kind, on its page, with what its
-// row gives it: key filter, length limit, list, and its place among the
-// device controls.
-TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
+// Each described control is a widget of its kind, on its page, with what
+// its row gives it: length limit, secret, list, caption, and its place among
+// the device controls.
+TEST_F(ShellWindow, EveryControlRowIsAWidgetOfItsKindOnItsPage)
 {
     using limer::pages::Page;
-    using limer::pages::Widget;
     startWindow();
     const std::map<Page, QWidget*> sheets = {
         {Page::Logger, form_->loggerPage},     {Page::WiFi, form_->wifiPage},
         {Page::General, form_->generalPage},   {Page::Temperature, form_->temperaturePage},
         {Page::Humidity, form_->humidityPage}, {Page::Pressure, form_->pressurePage},
     };
-    std::size_t rows = 0;
+    std::set<limer::pages::SettingId> shown;
     for (const auto& [page, sheet] : sheets) {
-        for (const limer::pages::Field& row : limer::pages::PageFields(page)) {
+        for (const Control& row : PageControls(page)) {
             SCOPED_TRACE(row.objectName);
             QWidget* w = sheet->findChild<QWidget*>(QString::fromLatin1(row.objectName));
             ASSERT_NE(w, nullptr);
-            EXPECT_EQ(form_->deviceControls()[static_cast<std::size_t>(row.id)], w);
+            EXPECT_EQ(form_->deviceControls()[DeviceControlIndex(row)], w);
+            if (const auto* setting = std::get_if<limer::pages::SettingId>(&row.key)) {
+                EXPECT_EQ(limer::pages::SettingOf(*setting).page, page);
+                shown.insert(*setting);
+            }
             switch (row.widget) {
             case Widget::LineEdit: {
                 auto* edit = qobject_cast<QLineEdit*>(w);
@@ -156,7 +159,8 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
             case Widget::ComboBox: {
                 auto* combo = qobject_cast<QComboBox*>(w);
                 ASSERT_NE(combo, nullptr);
-                EXPECT_EQ(static_cast<std::size_t>(combo->count()), row.items().size());
+                const auto setting = std::get<limer::pages::SettingId>(row.key);
+                EXPECT_EQ(static_cast<std::size_t>(combo->count()), limer::pages::SettingOf(setting).choices().size());
                 break;
             }
             case Widget::CheckBox:
@@ -174,10 +178,10 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
                 EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), QString::fromUtf8(row.caption));
                 break;
             }
-            ++rows;
         }
     }
-    EXPECT_EQ(rows, limer::pages::kFieldCount);
+    // Every setting of the pages has a control to show it.
+    EXPECT_EQ(shown.size(), limer::pages::kSettingCount);
 }
 
 struct Caption {

@@ -52,11 +52,11 @@ TEST_F(Limerctl, CalibrationGoesOnlyToTheInstrumentItWasReadFrom)
         {"apply own.toml --simulate=18000001", 0, "Запись номера прибора успешно выполнена"},
         {"apply own.toml --simulate=18000077", 2,
          "own.toml:6: [calibration] and [instrument] belong to instrument 18000001, not to 18000077; "
-         "--copy-calibration writes them anyway"},
+         "--copy-calibration writes it anyway"},
         {"apply own.toml --simulate=18000077 --copy-calibration", 0, "Запись номера прибора успешно выполнена"},
         {"apply number.toml --simulate", 2,
-         "number.toml: [calibration] and [instrument] belong to one instrument, and this profile names none (no "
-         "serial key); --copy-calibration writes them anyway"},
+         "number.toml: [instrument] belongs to one instrument, and this profile names none (no serial key); "
+         "--copy-calibration writes it anyway"},
         {"apply own.toml --each --simulate=18000001", 2,
          "own.toml: [calibration] belongs to one instrument; the station writes it only with --copy-calibration"},
         {"apply own.toml --each --copy-calibration --simulate=18000005,18000006", 0,
