@@ -140,8 +140,6 @@ void CalibrationPage::writeAll()
     std::map<std::string, std::string> texts;
     for (const pages::Field* f : pages::CalibrationFields(channel_.page))
         texts[f->objectName] = text(f->id);
-    context_.operations.run(
-        [page = *channel_.coefficients, sep = DecimalSeparator(), texts = std::move(texts)](DeviceLink& link) {
-            return pages::CalibrationWriteAll(page, texts, link, sep);
-        });
+    context_.operations.run([page = *channel_.coefficients, sep = DecimalSeparator(), texts = std::move(texts)](
+                                DeviceLink& link) { return pages::CalibrationWriteAll(page, texts, link, sep); });
 }

@@ -33,8 +33,8 @@ LoggerPage::LoggerPage(PageContext& context, QWidget* parent)
     });
     // The erase line is logged once the erase has gone through (first tick).
     onClick(F::LogMemErase, [this] { context_.operations.startDeferred(Deferred::Erase); });
-    context_.operations.setDeferred(Deferred::LoggerRead,
-                                    [this](OperationRunner::DeferredDone done) { readLoggerSettings(std::move(done)); });
+    context_.operations.setDeferred(
+        Deferred::LoggerRead, [this](OperationRunner::DeferredDone done) { readLoggerSettings(std::move(done)); });
     context_.operations.setDeferred(Deferred::Erase,
                                     [this](OperationRunner::DeferredDone done) { eraseMemory(std::move(done)); });
 

@@ -74,8 +74,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     });
     operations_->worker().setGuards(settings_.writeOpenGuard, settings_.writeCloseGuard);
 
-    pageContext_ = std::make_unique<PageContext>(PageContext{
-        *operations_, controls_, factoryDefaults_, settings_, [this] { return supervision_.series(); }});
+    pageContext_ = std::make_unique<PageContext>(
+        PageContext{*operations_, controls_, factoryDefaults_, settings_, [this] { return supervision_.series(); }});
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PageControl"));
     // Built in the order of their tabs, which is the order of the Tab key.
@@ -103,8 +103,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
         operations_->log(line);
 
     // 2. Only the data logger tab stays.
-    for (QWidget* page : std::initializer_list<QWidget*>{wifiPage_, generalPage_, temperaturePage_, humidityPage_,
-                                                         pressurePage_})
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{wifiPage_, generalPage_, temperaturePage_, humidityPage_, pressurePage_})
         setTabShown(page, false);
     tabs_->setCurrentWidget(loggerPage_);
 
@@ -147,19 +147,11 @@ void MainWindow::layOut()
     tabs_->setMinimumSize(kPagesSize);
     operations_->eventLog().setShownLines(kEventLogLines, kEventLogHeight);
 
-    // The pages come first for the Tab key, the event log after them.
-    QWidget* lastOfPages = tabs_;
-    for (QWidget* w = tabs_->nextInFocusChain(); w != tabs_; w = w->nextInFocusChain()) {
-        if (tabs_->isAncestorOf(w))
-            lastOfPages = w;
-    }
-    QWidget::setTabOrder(lastOfPages, eventLog);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 7, 7);
     layout->setSpacing(6);
     layout->addWidget(tabs_);
-    layout->addWidget(eventLog);
+    layout->addWidget(eventLog);  // now the window's: after the pages for the Tab key
     // As large as the pages and the log need, and no larger or smaller.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->activate();

@@ -37,7 +37,9 @@ OperationRunner::OperationRunner(QWidget* window, DeviceControls& controls, Opti
             [trace = trace_](limer::TraceDirection d, const limer::Report& r) { trace->record(d, r); });
     }
 
-    eventLogView_ = MakeEventLogView(window);
+    // The window places the list after its pages, and so it comes after them
+    // for the Tab key.
+    eventLogView_ = MakeEventLogView(nullptr);
     eventLogView_->setObjectName(QStringLiteral("ListBox1"));
     eventLog_ = new EventLog(eventLogView_, options.eventLogPath);
 

@@ -48,8 +48,8 @@ public:
         std::function<void(const QString&)> errorReporter;  // empty: a modal error box
     };
 
-    // Builds the event log list and the busy panel in window; field values
-    // show in controls.
+    // Builds the busy panel in window and the event log list for the window
+    // to place in its layout; field values show in controls.
     OperationRunner(QWidget* window, DeviceControls& controls, Options options);
     ~OperationRunner() override;  // device I/O ends first
 

@@ -63,7 +63,8 @@ void WiFiPage::saveSettings()
     in.mask = text(F::Mask);
     in.gateway = text(F::Gateway);
     in.port = text(F::Port);
-    context_.operations.run([in = std::move(in)](limer::DeviceLink& link) { return pages::SaveWiFiSettings(link, in); });
+    context_.operations.run(
+        [in = std::move(in)](limer::DeviceLink& link) { return pages::SaveWiFiSettings(link, in); });
 }
 
 void WiFiPage::readWiFiSettings(OperationRunner::DeferredDone done)

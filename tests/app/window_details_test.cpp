@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
@@ -147,14 +148,17 @@ TEST_F(WindowDetails, TheEventLogShowsFourWholeLinesWhateverItsFont)
 }
 
 // The Tab key walks each page's controls in the order the window has always
-// had: row by row as the operator reads them, the page's buttons last.
+// had: row by row as the operator reads them, the page's buttons last, then
+// the event log. The window opens with the focus on the tab bar.
 TEST_F(WindowDetails, TheTabKeyWalksEachPageInItsOrder)
 {
     startWindow(U"18000001");
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar());
     tick();
     window_->toggleServicePages();
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     struct PageOrder {
         int sheet;
         QStringList controls;
