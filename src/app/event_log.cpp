@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QStringListModel>
 #include <QTableView>
@@ -49,8 +50,20 @@ void EventLog::append(const QString& line)
 
 bool EventLog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_ && event->type() == QEvent::FontChange)
+    if (watched != view_)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FontChange) {
         fitRows();
+    } else if (event->type() == QEvent::KeyPress) {
+        // In a table Home and End stay in the row; in a list of lines they go
+        // to the first and the last line.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool home = key->key() == Qt::Key_Home;
+        if ((home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier && count() > 0) {
+            view_->setCurrentIndex(model_->index(home ? 0 : count() - 1));
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

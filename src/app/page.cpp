@@ -61,9 +61,12 @@ int Scaled(const QWidget* widget, int pixels)
 
 namespace {
 
-// Controls that show a value keep their width; a caption may need more.
+// Controls that show a value keep their width (a rule too); a caption may
+// need more.
 bool KeepsItsWidth(const QWidget* w)
 {
+    if (qobject_cast<const QLabel*>(w))
+        return false;
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
            || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QFrame*>(w);
 }
@@ -75,7 +78,7 @@ void ApplySize(QWidget* w, int width, int height)
         w->setMinimumSize(Scaled(w, width), Scaled(w, height));
     } else {
         w->setMinimumWidth(Scaled(w, width));
-        if (KeepsItsWidth(w) && !qobject_cast<QLabel*>(w))
+        if (KeepsItsWidth(w))
             w->setMaximumWidth(Scaled(w, width));
         w->setFixedHeight(Scaled(w, height));
     }

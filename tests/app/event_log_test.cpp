@@ -91,9 +91,9 @@ TEST_F(EventLogList, TheOperatorsClickKeysAndScrollingHoldUntilTheNextLine)
     QTest::keyClick(list_, Qt::Key_Up);
     QTest::keyClick(list_, Qt::Key_Up);  // stays on the first line
     EXPECT_EQ(currentLogRow(), 0);
-    QTest::keyClick(list_, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(list_, Qt::Key_End);
     EXPECT_EQ(currentLogRow(), 29);
-    QTest::keyClick(list_, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(list_, Qt::Key_Home);
     EXPECT_EQ(currentLogRow(), 0);
     EXPECT_EQ(rowRect(0).top(), 0) << "the key scrolled the current line into view";
     QTest::keyClick(list_, Qt::Key_PageDown);

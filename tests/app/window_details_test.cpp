@@ -156,7 +156,8 @@ TEST_F(WindowDetails, TheTabKeyWalksEachPageInItsOrder)
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar());
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
     tick();
     window_->toggleServicePages();
     struct PageOrder {
