@@ -44,12 +44,12 @@
 
 #include "app/device_worker.h"
 #include "app/event_log.h"
+#include "app/field_presentation.h"
 #include "app/main_window.h"
 #include "app/operation_runner.h"
 #include "device/link.h"
 #include "device/params.h"
 #include "device/sim_instrument.h"
-#include "pages/fields.h"
 
 #ifndef LIMER_PROGRAM_PATH
 #define LIMER_PROGRAM_PATH ""
@@ -57,7 +57,7 @@
 
 namespace {
 
-using Id = limer::pages::FieldId;
+using Id = ButtonId;
 
 using namespace std::chrono;
 using limer::SimInstrument;
@@ -528,20 +528,22 @@ std::function<void(MainWindow&)> Click(QPushButton* button)
 }
 
 template <class W = QPushButton>
-W* Control(const MainWindow& form, Id field)
+W* Control(const MainWindow& form, const ControlKey& key)
 {
-    return form.findChild<W*>(QString::fromLatin1(limer::pages::Name(field)));
+    for (const ::Control* control : AllControls())
+        if (control->key == key)
+            return form.findChild<W*>(QString::fromLatin1(control->objectName));
+    return nullptr;
 }
 
 // The text fields on the page of a button.
 std::vector<QLineEdit*> TextFieldsBeside(MainWindow& form, QPushButton* button)
 {
-    using limer::pages::Widget;
     std::vector<QLineEdit*> edits;
-    for (const limer::pages::Field* row : limer::pages::AllFields()) {
+    for (const ::Control* row : AllControls()) {
         if (row->widget != Widget::LineEdit && row->widget != Widget::AddressEdit)
             continue;
-        auto* edit = Control<QLineEdit>(form, row->id);
+        auto* edit = Control<QLineEdit>(form, row->key);
         if (edit && PageOf(form, edit) == PageOf(form, button))
             edits.push_back(edit);
     }
@@ -611,7 +613,7 @@ std::vector<Operation> Operations(MainWindow& form)
     click("ButtonPressSlopeWriteClick", Id::PressSlopeWrite);
     read("ButtonDeviceNumberReadClick", Id::DeviceNumberRead);
     click("ButtonDeviceNumberWriteClick", Id::DeviceNumberWrite,
-          [](F& f) { Control<QLineEdit>(f, Id::DeviceNumber)->setText(QStringLiteral("1234")); });
+          [](F& f) { Control<QLineEdit>(f, limer::pages::SettingId::DeviceNumber)->setText(QStringLiteral("1234")); });
     click("ButtonDeviceInitClick", Id::DeviceInit);
     read("ButtonNumRecordClick", Id::NumRecord);
     click("ButtonLogWriteAllClick", Id::LogWriteAll);

@@ -25,6 +25,12 @@ xvfb
 xauth
 xdotool
 x11-apps
+x11-utils
+openbox
+dbus-daemon
+at-spi2-core
+python3-pyatspi
+tzdata
 imagemagick
 librsvg2-bin
 desktop-file-utils

@@ -1,7 +1,7 @@
 // A calibration page: one class for the temperature, humidity and pressure
-// channels, each built from its channel's rows. Offset and slope have their
-// own read and write buttons; the coefficients, where the channel has them,
-// are read and written with offset and slope by the page's buttons.
+// channels, each built from its channel's controls. Offset and slope have
+// their own read and write buttons; the coefficients, where the channel has
+// them, are read and written with offset and slope by the page's buttons.
 #pragma once
 
 #include "app/page.h"
@@ -17,8 +17,8 @@ public:
 
 private:
     void layOut();
-    void readOne(limer::pages::FieldId value);
-    void writeOne(limer::pages::FieldId value);
+    void readOne(limer::pages::SettingId value);
+    void writeOne(limer::pages::SettingId value);
     void readAll();
     void writeAll();
 

@@ -3,6 +3,7 @@
 // display, so that a wrong command line is answered on the terminal.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,8 @@ struct CommandLine {
 // an option whose value is optional) and notes them in line.
 void TakeSimulateOption(QStringList& args, CommandLine& line);
 
-// Parses the whole command line (args[0] is the program) into line. Returns
+// Parses the whole command line (args[0] is the program) into line, Qt's
+// own options (-platform offscreen, -style fusion, ...) left to Qt. Returns
 // the one line to print when it cannot be used (an unknown option, an
 // argument, a simulated serial whose first two characters are no
 // hexadecimal digits), or an empty string.
@@ -38,3 +40,9 @@ QString CheckRequestedFiles(const CommandLine& line);
 
 // The usage text of --help (the parser's own).
 void AddCommandLineOptions(QCommandLineParser& parser);
+
+// Why the window cannot open on this system, or an empty string. On X11 and
+// Wayland systems a window needs a display (DISPLAY, WAYLAND_DISPLAY, or
+// -display) unless a platform that needs none is asked for (-platform or
+// QT_QPA_PLATFORM, for example offscreen); without one Qt would abort.
+QString MissingDisplay(const QStringList& args, const QProcessEnvironment& env);

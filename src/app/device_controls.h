@@ -1,39 +1,41 @@
 // The controls of the pages that talk to the instrument or hold values for
-// it, by field id: switched on and off together with the instrument's
-// presence and the busy state, and where an operation's field values show.
+// it, in the device-control order (field_presentation.h): switched on and
+// off together with the instrument's presence and the busy state; where an
+// operation's setting values show, and where a page's values are taken from.
 #pragma once
 
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-#include "pages/fields.h"
+#include "app/field_presentation.h"
 #include "pages/op_result.h"
 
 class DeviceControls {
 public:
-    // The page that builds a field's widget puts it here.
-    void add(limer::pages::FieldId id, QWidget* widget);
-    QWidget* operator[](limer::pages::FieldId id) const { return widgets_[static_cast<std::size_t>(id)]; }
+    // The page that builds a control's widget puts it here.
+    void add(const Control& control, QWidget* widget);
+    QWidget* operator[](const Control& control) const { return widgets_[DeviceControlIndex(control)]; }
     template <class W>
-    W* get(limer::pages::FieldId id) const
+    W* get(const Control& control) const
     {
-        return static_cast<W*>((*this)[id]);
+        return static_cast<W*>((*this)[control]);
     }
     // In the order in which they are switched.
     std::span<QWidget* const> all() const { return widgets_; }
 
-    // Every control on, but the critical levels only for an instrument
-    // with Wi-Fi (they stay off otherwise, as every enabling follows a
-    // disabling).
+    // Every control on, but those of a setting that needs what the series
+    // lacks (the critical levels): they stay off, as every enabling follows
+    // a disabling.
     void enable(std::uint16_t series);
     void disable();
 
-    // Text into a line edit (an address field lays it out), an entry index
-    // into a combo box, a checked state into a check box.
-    void show(const limer::pages::FieldUpdate& update) const;
+    // A setting's value in its control, a number written with separator.
+    void show(const limer::pages::SettingUpdate& update, char32_t separator) const;
+    // What the operator has put into the settings of a page, by setting.
+    limer::pages::SettingValues values(limer::pages::Page page, char32_t separator) const;
 
 private:
-    std::array<QWidget*, limer::pages::kFieldCount> widgets_{};
+    std::vector<QWidget*> widgets_ = std::vector<QWidget*>(AllControls().size());
 };

@@ -11,14 +11,14 @@
 #include "app/address_edit.h"
 #include "app/numeric_key_filter.h"
 #include "app/typing_length.h"
+#include "pages/settings.h"
 
-using limer::pages::Field;
-using limer::pages::Widget;
+namespace pages = limer::pages;
 
 namespace {
 
 template <class W>
-W* Named(QWidget* parent, const Field& row)
+W* Named(QWidget* parent, const Control& row)
 {
     auto* w = new W(parent);
     w->setObjectName(QString::fromLatin1(row.objectName));
@@ -27,13 +27,13 @@ W* Named(QWidget* parent, const Field& row)
 
 }  // namespace
 
-QWidget* MakeFieldWidget(const Field& row, QWidget* parent)
+QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
 {
     const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
     switch (row.widget) {
     case Widget::LineEdit: {
         auto* edit = Named<QLineEdit>(parent, row);
-        if (row.filter != limer::pages::KeyFilter::None)
+        if (row.filter != KeyFilter::None)
             new NumericKeyFilter(edit, row.filter, DecimalSeparator);
         if (row.length.max > 0 && row.length.typingOnly)
             edit->setValidator(new TypingLengthLimit(edit, row.length.max));
@@ -48,10 +48,9 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* parent)
     case Widget::ComboBox: {
         auto* combo = Named<QComboBox>(parent, row);
         combo->setEditable(false);
-        if (row.items) {
-            for (const auto& entry : row.items())
-                combo->addItem(QString::fromUtf8(entry.text));
-        }
+        const pages::Setting& setting = pages::SettingOf(std::get<pages::SettingId>(row.key));
+        for (const auto& entry : setting.choices())
+            combo->addItem(QString::fromUtf8(entry.text));
         combo->setMaxVisibleItems(combo->count());
         return combo;
     }
@@ -80,6 +79,81 @@ QWidget* MakeFieldWidget(const Field& row, QWidget* parent)
     }
     }
     return nullptr;
+}
+
+bool ShowSettingValue(const Control& control, QWidget* widget, const pages::SettingValue& value, char32_t separator)
+{
+    if (const auto* number = std::get_if<pages::RawValue>(&value)) {
+        const auto* setting = std::get_if<pages::SettingId>(&control.key);
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (!setting || !edit)
+            return false;
+        edit->setText(
+            QString::fromStdString(pages::RawToSettingText(pages::SettingOf(*setting), number->raw(), separator)));
+        return true;
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        const QString shown = QString::fromStdString(*text);
+        if (auto* address = qobject_cast<AddressEdit*>(widget)) {
+            address->setAddressText(shown);
+            return true;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(shown);
+            return true;
+        }
+    } else if (const auto* choice = std::get_if<pages::Choice>(&value)) {
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            combo->setCurrentIndex(choice->entry);
+            return true;
+        }
+    } else if (const auto* checked = std::get_if<bool>(&value)) {
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            box->setChecked(*checked);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TakeSettingValue(const Control& control, const QWidget* widget, pages::SettingValues& values, char32_t separator)
+{
+    const auto* id = std::get_if<pages::SettingId>(&control.key);
+    if (!id)
+        return;
+    switch (control.widget) {
+    case Widget::LineEdit:
+    case Widget::AddressEdit: {
+        std::string text = static_cast<const QLineEdit*>(widget)->text().toStdString();
+        if (pages::SettingOf(*id).kind == pages::SettingKind::Number)
+            values[*id] = pages::TypedNumber{std::move(text), separator};
+        else
+            values[*id] = std::move(text);
+        return;
+    }
+    case Widget::ComboBox:
+        values[*id] = pages::Choice{static_cast<const QComboBox*>(widget)->currentIndex()};
+        return;
+    case Widget::CheckBox:
+        values[*id] = static_cast<const QCheckBox*>(widget)->isChecked();
+        return;
+    case Widget::TimePicker:
+    case Widget::DatePicker: {
+        // The clock is one setting shown by two pickers: each gives its part.
+        const auto at = values.try_emplace(*id, pages::ClockDateTime{}).first;
+        auto& clock = std::get<pages::ClockDateTime>(at->second);
+        if (control.widget == Widget::TimePicker) {
+            const QTime time = static_cast<const QTimeEdit*>(widget)->time();
+            clock.hour = time.hour(), clock.minute = time.minute(), clock.second = time.second();
+        } else {
+            const QDate date = static_cast<const QDateEdit*>(widget)->date();
+            clock.year = date.year(), clock.month = date.month(), clock.day = date.day();
+        }
+        return;
+    }
+    case Widget::Button:
+        return;
+    }
 }
 
 char32_t DecimalSeparator()

@@ -9,7 +9,6 @@ public:
     GeneralPage(PageContext& context, QWidget* parent);
 
 private:
-    void layOut();
     void readNumber();
     void writeNumber();
     void initialise();

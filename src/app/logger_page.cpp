@@ -1,16 +1,14 @@
 #include "app/logger_page.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "app/field_widgets.h"
@@ -19,20 +17,40 @@
 #include "pages/logger.h"
 
 namespace pages = limer::pages;
-using F = pages::FieldId;
+using B = ButtonId;
+
+namespace {
+
+// What the pickers follow: the instrument's clock once read, else the computer's.
+pages::ClockDateTime FollowedClock(const std::optional<pages::InstrumentClock>& instrument)
+{
+    const auto now = std::chrono::system_clock::now();
+    return instrument ? instrument->at(now) : pages::LocalCalendarTime(now);
+}
+
+const Control& Picker(Widget widget) { return ControlOf(pages::SettingId::Clock, widget); }
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* objectName, const char* caption)
+{
+    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    return box;
+}
+
+}  // namespace
 
 LoggerPage::LoggerPage(PageContext& context, QWidget* parent)
     : Page(context, pages::Page::Logger, "TabSheet1", parent), clockTimer_(new QTimer(this))
 {
     layOut();
-    onClick(F::LogDefault, [this] { fillDefaults(); });
-    onClick(F::LogWriteAll, [this] { saveSettings(); });
-    onClick(F::LogReadAll, [this] {
+    onClick(B::LogDefault, [this] { fillDefaults(); });
+    onClick(B::LogWriteAll, [this] { saveSettings(); });
+    onClick(B::LogReadAll, [this] {
         readAttempts_ = 0;
         context_.operations.startDeferred(Deferred::LoggerRead);
     });
     // The erase line is logged once the erase has gone through (first tick).
-    onClick(F::LogMemErase, [this] { context_.operations.startDeferred(Deferred::Erase); });
+    onClick(B::LogMemErase, [this] { context_.operations.startDeferred(Deferred::Erase); });
     context_.operations.setDeferred(
         Deferred::LoggerRead, [this](OperationRunner::DeferredDone done) { readLoggerSettings(std::move(done)); });
     context_.operations.setDeferred(Deferred::Erase,
@@ -43,8 +61,8 @@ LoggerPage::LoggerPage(PageContext& context, QWidget* parent)
     connect(clockTimer_, &QTimer::timeout, this, [this] { context_.operations.guard([this] { followClock(); }); });
     // The operator's change of either picker stops the following; a click
     // reaches the picker's inner line edit as often as the picker itself.
-    auto* time = field<QTimeEdit>(F::ClockTime);
-    auto* date = field<QDateEdit>(F::ClockDate);
+    auto* time = field<QTimeEdit>(Picker(Widget::TimePicker));
+    auto* date = field<QDateEdit>(Picker(Widget::DatePicker));
     connect(time, &QTimeEdit::timeChanged, this, &LoggerPage::stopFollowing);
     connect(date, &QDateEdit::dateChanged, this, &LoggerPage::stopFollowing);
     for (QWidget* picker : {static_cast<QWidget*>(time), static_cast<QWidget*>(date)}) {
@@ -57,102 +75,66 @@ LoggerPage::LoggerPage(PageContext& context, QWidget* parent)
 
 void LoggerPage::layOut()
 {
-    // clang-format off
-    BoxLayout page(this);
-    BoxLayout left = page.column(16);
-    left.row({{labelOf(F::LogInterval), 16, 18, 104, 17}, {field(F::LogInterval), 124, 16, 128, 22}});
-    auto* channels = new QGroupBox(QStringLiteral(" Записывать в память "), this);
-    channels->setObjectName(QStringLiteral("GroupBox1"));
-    left.row({{channels, 16, 52, 236, 108}});
-    page.columnDone(left);
-
-    BoxLayout right = page.column(272);
-    auto* clock = new QGroupBox(QStringLiteral(" Настройки для внутренних часов "), this);
-    clock->setObjectName(QStringLiteral("GroupBox2"));
-    right.row({{clock, 272, 8, 340, 92}});
-    auto* levels = new QGroupBox(QStringLiteral(" Критические уровни "), this);
-    levels->setObjectName(QStringLiteral("GroupBox5"));
-    right.row({{levels, 272, 108, 340, 108}});
-    page.columnDone(right);
-
-    page.row({{field(F::LogMemErase), 16, 250, 130, 25}, {field(F::LogDefault), 302, 250, 100, 25},
-              {field(F::LogReadAll), 407, 250, 100, 25}, {field(F::LogWriteAll), 512, 250, 100, 25}});
-
-    BoxLayout inChannels(channels);
-    inChannels.row({{field(F::LogTemperature), 14, 26, 200, 20}});
-    inChannels.row({{field(F::LogHumidity), 14, 52, 200, 20}});
-    inChannels.row({{field(F::LogPressure), 14, 78, 200, 20}});
-
-    BoxLayout inClock(clock);
-    inClock.row({{labelOf(F::ClockTime), 14, 30, 60, 17}, {field(F::ClockTime), 80, 28, 110, 22}});
-    inClock.row({{labelOf(F::ClockDate), 14, 60, 60, 17}, {field(F::ClockDate), 80, 58, 110, 22}});
-
-    BoxLayout inLevels(levels);
+    auto* channels = MakeGroupBox(this, "GroupBox1", " Записывать в память ");
+    auto* clock = MakeGroupBox(this, "GroupBox2", " Настройки для внутренних часов ");
+    auto* levels = MakeGroupBox(this, "GroupBox5", " Критические уровни ");
     auto* min = MakeLabel(levels, "LabelLimitMin", "мин.");
     auto* max = MakeLabel(levels, "LabelLimitMax", "макс.");
     min->setAlignment(Qt::AlignCenter);
     max->setAlignment(Qt::AlignCenter);
+    // The critical levels' rows are named once, before the minimum.
     auto* temperature = MakeLabel(levels, "LabelLimitTemp", "Температура:");
     auto* humidity = MakeLabel(levels, "LabelLimitHumi", "Влажность:");
-    temperature->setBuddy(field(F::TLimitMin));
-    humidity->setBuddy(field(F::RHLimitMin));
-    inLevels.row({{min, 110, 24, 80, 17}, {max, 200, 24, 80, 17}});
-    inLevels.row({{temperature, 14, 48, 92, 17}, {field(F::TLimitMin), 110, 46, 80, 21}, {field(F::TLimitMax), 200, 46, 80, 21}});
-    inLevels.row({{humidity, 14, 76, 92, 17}, {field(F::RHLimitMin), 110, 74, 80, 21}, {field(F::RHLimitMax), 200, 74, 80, 21}});
+    temperature->setBuddy(field(ControlOf(pages::SettingId::TLimitMin)));
+    humidity->setBuddy(field(ControlOf(pages::SettingId::RHLimitMin)));
+    // clang-format off
+    arrange({
+        {channels, Group::Page, {16, 52, 236, 108}, Group::Channels},
+        {clock, Group::Page, {272, 8, 340, 92}, Group::Clock},
+        {levels, Group::Page, {272, 108, 340, 108}, Group::Levels},
+        {min, Group::Levels, {110, 24, 80, 17}},
+        {max, Group::Levels, {200, 24, 80, 17}},
+        {temperature, Group::Levels, {14, 48, 92, 17}},
+        {humidity, Group::Levels, {14, 76, 92, 17}},
+    });
     // clang-format on
 }
 
-void LoggerPage::fillDefaults()
-{
-    context_.operations.apply(pages::FillLogDefaults(context_.defaults, DecimalSeparator()));
-}
+void LoggerPage::fillDefaults() { context_.operations.apply(pages::FillLogDefaults(context_.defaults)); }
 
 void LoggerPage::saveSettings()
 {
     // Everything is taken here, once: what happens on the page while the
-    // reports go out does not change what is sent.
-    pages::LogPageInput in;
-    in.intervalIndex = field<QComboBox>(F::LogInterval)->currentIndex();
-    in.temperature = field<QCheckBox>(F::LogTemperature)->isChecked();
-    in.humidity = field<QCheckBox>(F::LogHumidity)->isChecked();
-    in.pressure = field<QCheckBox>(F::LogPressure)->isChecked();
-    in.tLimitMin = text(F::TLimitMin);
-    in.tLimitMax = text(F::TLimitMax);
-    in.rhLimitMin = text(F::RHLimitMin);
-    in.rhLimitMax = text(F::RHLimitMax);
-    const QDate date = field<QDateEdit>(F::ClockDate)->date();
-    const QTime time = field<QTimeEdit>(F::ClockTime)->time();
-    in.year = date.year(), in.month = date.month(), in.day = date.day();
-    in.hour = time.hour(), in.minute = time.minute(), in.second = time.second();
-    const char32_t separator = DecimalSeparator();
+    // reports go out does not change what is sent. While following, the
+    // second the followed clock is in as the report leaves, not the one of
+    // the last tick.
+    const bool following = clockTimer_->isActive();
     context_.operations.run(
-        [in, separator](limer::DeviceLink& link) { return pages::SaveLogSettings(link, in, separator); });
+        [values = values(), following, followed = instrumentClock_](limer::DeviceLink& link) mutable {
+            if (following)
+                values[pages::SettingId::Clock] = FollowedClock(followed);
+            return pages::SaveLogSettings(link, values);
+        });
 }
 
 void LoggerPage::readLoggerSettings(OperationRunner::DeferredDone done)
 {
     const int attempt = ++readAttempts_;
     const std::uint16_t series = context_.deviceSeries();
-    const char32_t separator = DecimalSeparator();
     auto outcome = std::make_shared<pages::LogReadOutcome>();
+    auto readAt = std::make_shared<pages::SystemTime>();
     context_.operations.run(
-        [outcome, series, attempt, separator](limer::DeviceLink& link) {
-            *outcome = pages::ReadLogSettings(link, series, attempt, separator);
+        [outcome, readAt, series, attempt](limer::DeviceLink& link) {
+            *outcome = pages::ReadLogSettings(link, series, attempt);
+            *readAt = std::chrono::system_clock::now();  // the clock is its last exchange
             return outcome->result;
         },
-        [this, outcome, done = std::move(done)](const pages::OpResult&) {
+        [this, outcome, readAt, done = std::move(done)](const pages::OpResult&) {
             if (const auto& clock = outcome->clock) {
                 // From now on the pickers show the instrument's clock running,
                 // so that a save after the read does not set it back.
-                const QDateTime instrumentTime(QDate(clock->year, clock->month, clock->day),
-                                               QTime(clock->hour, clock->minute, clock->second));
-                // As currentDateTime().msecsTo(instrumentTime), without taking
-                // the current time through the time zone and back: each local
-                // conversion reads the zone anew.
-                instrumentClockOffsetMs_ =
-                    instrumentTime.isValid() ? instrumentTime.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()
-                                             : 0;
-                showClock(instrumentTime);
+                instrumentClock_ = pages::InstrumentClock{*clock, *readAt};
+                showClock(FollowedClock(instrumentClock_));
                 clockTimer_->start();
             }
             done(outcome->status == pages::kOpComplete);
@@ -169,18 +151,18 @@ void LoggerPage::followClock()
 {
     // Before any read the pickers follow the computer's clock, after one the
     // instrument's.
-    showClock(QDateTime::currentDateTime().addMSecs(instrumentClockOffsetMs_));
+    showClock(FollowedClock(instrumentClock_));
 }
 
-void LoggerPage::showClock(const QDateTime& shown)
+void LoggerPage::showClock(const pages::ClockDateTime& shown)
 {
     // The pickers' change signals are the operator's changes.
-    auto* time = field<QTimeEdit>(F::ClockTime);
-    auto* date = field<QDateEdit>(F::ClockDate);
+    auto* time = field<QTimeEdit>(Picker(Widget::TimePicker));
+    auto* date = field<QDateEdit>(Picker(Widget::DatePicker));
     const QSignalBlocker blockTime(time);
     const QSignalBlocker blockDate(date);
-    time->setTime(shown.time());
-    date->setDate(shown.date());
+    time->setTime(QTime(shown.hour, shown.minute, shown.second));
+    date->setDate(QDate(shown.year, shown.month, shown.day));
 }
 
 void LoggerPage::stopFollowing() { clockTimer_->stop(); }
@@ -197,7 +179,7 @@ void LoggerPage::showEvent(QShowEvent* event)
 bool LoggerPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        for (QWidget* picker : {field(F::ClockTime), field(F::ClockDate)}) {
+        for (QWidget* picker : {field(Picker(Widget::TimePicker)), field(Picker(Widget::DatePicker))}) {
             if (watched == picker || (watched->parent() == picker && qobject_cast<QLineEdit*>(watched)))
                 stopFollowing();
         }

@@ -1,13 +1,15 @@
 // The data logger page: the recording interval, the channels to record, the
 // instrument's clock and the critical levels; save, deferred read-back and
 // memory erase. The clock pickers follow the computer's clock, or the
-// instrument's once it has been read, until the operator changes them.
+// instrument's once it has been read, until the operator changes them; a
+// save while they follow sends the second the followed clock is in.
 #pragma once
 
-#include <QDateTime>
+#include <optional>
 
 #include "app/operation_runner.h"
 #include "app/page.h"
+#include "pages/clock.h"
 
 class QTimer;
 
@@ -30,10 +32,10 @@ protected:
 private:
     void layOut();
     // The pickers set from code, not by the operator.
-    void showClock(const QDateTime& shown);
+    void showClock(const limer::pages::ClockDateTime& shown);
     void stopFollowing();
 
     QTimer* clockTimer_;
     int readAttempts_ = 0;  // runs of the current read
-    qint64 instrumentClockOffsetMs_ = 0;  // the instrument's clock ahead of ours, as last read
+    std::optional<limer::pages::InstrumentClock> instrumentClock_;  // as last read
 };

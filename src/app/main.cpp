@@ -1,6 +1,7 @@
 // limer-config: the configurator of ЛИМЕР USB data loggers.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <chrono>
@@ -130,10 +131,16 @@ int main(int argc, char* argv[])
         return Refuse(error);
     if (const QString error = CheckRequestedFiles(line); !error.isEmpty())
         return Refuse(error);
+    if (const QString error = MissingDisplay(args, QProcessEnvironment::systemEnvironment()); !error.isEmpty())
+        return Refuse(error);
 
     try {
         Application app(argc, argv);
         SetApplicationNames();
+        // The product's own icon on the window and task bar; the desktop
+        // entry of the same name gives it where the desktop asks for that.
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/limer-config.png")));
+        QGuiApplication::setDesktopFileName(QStringLiteral("limer-config"));
 
         // Two copies on the USB devices would interleave their reports on one
         // instrument; a simulated instrument is each copy's own.

@@ -21,6 +21,7 @@
 #include "app/wifi_page.h"
 #include "device/discovery.h"
 #include "device/series.h"
+#include "pages/settings.h"
 
 namespace {
 
@@ -176,7 +177,8 @@ void MainWindow::onDiscovery(const limer::DiscoveryResult& result)
         operations_->log(QString::fromStdString(line));
     if (step.change == Supervision::Change::Found) {
         enableDeviceControls();
-        setTabShown(wifiPage_, supervision_.series() >= limer::kWiFiSeries);
+        setTabShown(wifiPage_,
+                    limer::HasAbility(supervision_.series(), limer::pages::PageNeeds(limer::pages::Page::WiFi)));
     } else if (step.change == Supervision::Change::Lost) {
         controls_.disable();
     }

@@ -23,9 +23,8 @@ QString TypedText(const QKeyEvent* event)
     return text;
 }
 
-char32_t Judge(limer::pages::KeyFilter filter, char32_t key, const std::string& before, char32_t separator)
+char32_t Judge(KeyFilter filter, char32_t key, const std::string& before, char32_t separator)
 {
-    using limer::pages::KeyFilter;
     switch (filter) {
     case KeyFilter::None:
         return key;
@@ -41,7 +40,7 @@ char32_t Judge(limer::pages::KeyFilter filter, char32_t key, const std::string& 
 
 }  // namespace
 
-NumericKeyFilter::NumericKeyFilter(QLineEdit* edit, limer::pages::KeyFilter filter, std::function<char32_t()> separator)
+NumericKeyFilter::NumericKeyFilter(QLineEdit* edit, KeyFilter filter, std::function<char32_t()> separator)
     : QObject(edit), edit_(edit), filter_(filter), separator_(std::move(separator))
 {
     edit->installEventFilter(this);

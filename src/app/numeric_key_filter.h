@@ -14,7 +14,7 @@
 #include <QObject>
 #include <functional>
 
-#include "pages/fields.h"
+#include "app/field_presentation.h"
 
 class QLineEdit;
 class QKeyEvent;
@@ -22,7 +22,7 @@ class QKeyEvent;
 class NumericKeyFilter : public QObject {
 public:
     // separator: the decimal separator, asked at each key.
-    NumericKeyFilter(QLineEdit* edit, limer::pages::KeyFilter filter, std::function<char32_t()> separator);
+    NumericKeyFilter(QLineEdit* edit, KeyFilter filter, std::function<char32_t()> separator);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,7 +31,7 @@ private:
     bool filterKey(QKeyEvent* event);
 
     QLineEdit* edit_;
-    limer::pages::KeyFilter filter_;
+    KeyFilter filter_;
     std::function<char32_t()> separator_;
 };
 

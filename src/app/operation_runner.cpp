@@ -11,6 +11,7 @@
 #include "app/device_controls.h"
 #include "app/device_worker.h"
 #include "app/event_log.h"
+#include "app/field_widgets.h"
 #include "app/timings.h"
 #include "device/link.h"
 #include "device/report_trace.h"
@@ -90,8 +91,9 @@ void OperationRunner::run(Operation op, AfterOperation after)
 
 void OperationRunner::apply(const limer::pages::OpResult& result)
 {
-    for (const limer::pages::FieldUpdate& update : result.fields)
-        controls_.show(update);
+    const char32_t separator = DecimalSeparator();
+    for (const limer::pages::SettingUpdate& update : result.updates)
+        controls_.show(update, separator);
     for (const limer::pages::LogLine& line : result.log) {
         const QString text = QString::fromStdString(line.text);
         if (line.stamped)

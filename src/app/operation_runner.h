@@ -58,7 +58,9 @@ public:
     // the result holds only errorBox with the exception's message, and after
     // is still called with it.
     void run(Operation op, AfterOperation after = {});
-    // Field values, then the log lines in order, then the error box.
+    // The settings' values in their controls (numbers with the decimal
+    // separator of the moment), then the log lines in order, then the error
+    // box.
     void apply(const limer::pages::OpResult& result);
     // Runs a handler of the window so that no exception leaves it: one goes
     // to the error box.

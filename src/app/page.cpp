@@ -15,34 +15,95 @@
 #include "app/field_widgets.h"
 #include "app/operation_runner.h"
 
-using limer::pages::Field;
-using limer::pages::FieldId;
+namespace pages = limer::pages;
 
-Page::Page(PageContext& context, limer::pages::Page rows, const char* objectName, QWidget* parent)
-    : QWidget(parent), context_(context)
+namespace {
+
+// Heights at the window's own font: a control's comes from its widget; a
+// label lines up with the line edit of its row, a button stands centred on
+// it.
+constexpr int kEditHeight = 21;
+constexpr int kLabelHeight = 17;
+
+int HeightOf(Widget widget)
+{
+    switch (widget) {
+    case Widget::LineEdit:
+    case Widget::AddressEdit:
+        return kEditHeight;
+    case Widget::ComboBox:
+    case Widget::TimePicker:
+    case Widget::DatePicker:
+        return 22;
+    case Widget::CheckBox:
+        return 20;
+    case Widget::Button:
+        return 25;
+    }
+    return kEditHeight;
+}
+
+int TopOf(const Control& control)
+{
+    return control.widget == Widget::Button ? control.place.y - (HeightOf(Widget::Button) - kEditHeight) / 2
+                                            : control.place.y;
+}
+
+}  // namespace
+
+Page::Page(PageContext& context, pages::Page page, const char* objectName, QWidget* parent)
+    : QWidget(parent), context_(context), page_(page)
 {
     setObjectName(QString::fromLatin1(objectName));
     setAutoFillBackground(true);
-    // In the order of the rows: the order of the Tab key.
-    for (const Field& row : limer::pages::PageFields(rows)) {
-        QLabel* label = row.label.objectName ? MakeLabel(this, row.label.objectName, row.label.caption) : nullptr;
-        QWidget* widget = MakeFieldWidget(row, this);
+    // In the order of the table: the order of the Tab key.
+    for (const Control& control : PageControls(page)) {
+        QLabel* label =
+            control.label.objectName ? MakeLabel(this, control.label.objectName, control.label.caption) : nullptr;
+        QWidget* widget = MakeFieldWidget(control, this);
         if (label) {
             label->setBuddy(widget);
-            labels_[row.id] = label;
+            labels_[&control] = label;
         }
-        context_.controls.add(row.id, widget);
+        context_.controls.add(control, widget);
     }
 }
 
-QWidget* Page::fieldWidget(FieldId id) const { return context_.controls[id]; }
+QWidget* Page::widget(const Control& control) const { return context_.controls[control]; }
 
-std::string Page::text(FieldId id) const { return field<QLineEdit>(id)->text().toStdString(); }
+pages::SettingValues Page::values() const { return context_.controls.values(page_, DecimalSeparator()); }
 
-void Page::onClick(FieldId button, std::function<void()> handler)
+void Page::onClick(ButtonId button, std::function<void()> handler)
 {
     connect(field<QPushButton>(button), &QPushButton::clicked, this,
             [this, handler = std::move(handler)] { context_.operations.guard(handler); });
+}
+
+void Page::arrange(std::initializer_list<Decoration> decoration)
+{
+    // The page first, then its group boxes, in the order of their groups.
+    std::map<Group, QWidget*> boxes{{Group::Page, this}};
+    for (const Decoration& d : decoration) {
+        if (d.holds)
+            boxes[*d.holds] = d.widget;
+    }
+    for (const auto& [group, box] : boxes) {
+        std::vector<BoxLayout::Place> places;
+        for (const Control& control : PageControls(page_)) {
+            if (control.place.group != group)
+                continue;
+            const Place& at = control.place;
+            if (const auto label = labels_.find(&control); label != labels_.end())
+                places.push_back({label->second, control.label.x, at.y + (kEditHeight - kLabelHeight) / 2,
+                                  control.label.width, kLabelHeight});
+            places.push_back({field(control), at.x, TopOf(control), at.width, HeightOf(control.widget)});
+        }
+        for (const Decoration& d : decoration) {
+            if (d.box == group)
+                places.push_back({d.widget, d.place.x(), d.place.y(), d.place.width(), d.place.height()});
+        }
+        BoxLayout(box).lay(std::move(places));
+    }
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* objectName, const char* caption)
@@ -127,9 +188,51 @@ BoxLayout::BoxLayout(QWidget* box, QBoxLayout* layout, QPoint origin)
     layout_->addStretch(1);
 }
 
-void BoxLayout::row(std::initializer_list<Place> places)
+void BoxLayout::lay(std::vector<Place> places)
 {
-    int top = places.begin()->y;
+    const auto byTop = [](const Place& a, const Place& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); };
+    const auto byLeft = [](const Place& a, const Place& b) { return a.x < b.x; };
+    std::sort(places.begin(), places.end(), byTop);
+    for (auto first = places.begin(); first != places.end();) {
+        int bottom = first->y + first->height;
+        auto last = std::next(first);
+        for (; last != places.end() && last->y < bottom; ++last)
+            bottom = std::max(bottom, last->y + last->height);
+        std::vector<Place> band(first, last);
+        first = last;
+        std::stable_sort(band.begin(), band.end(), byLeft);
+        // Columns, split where no control spans the gap.
+        std::vector<std::vector<Place>> columns;
+        int right = 0;
+        bool sideBySide = true;
+        for (const Place& p : band) {
+            if (columns.empty() || p.x >= right)
+                columns.emplace_back();
+            else
+                sideBySide = false;
+            columns.back().push_back(p);
+            right = std::max(right, p.x + p.width);
+        }
+        if (sideBySide) {
+            row(band);
+        } else if (columns.size() == 1) {
+            // Controls on each other: one below the other.
+            std::stable_sort(band.begin(), band.end(), byTop);
+            for (const Place& p : band)
+                row(std::span(&p, 1));
+        } else {
+            for (std::vector<Place>& inColumn : columns) {
+                BoxLayout in = column(inColumn.front().x);
+                in.lay(std::move(inColumn));
+                columnDone(in);
+            }
+        }
+    }
+}
+
+void BoxLayout::row(std::span<const Place> places)
+{
+    int top = places.front().y;
     int bottom = top;
     for (const Place& p : places) {
         top = std::min(top, p.y);

@@ -1,18 +1,22 @@
-// What the pages share: the window's services they work with, their field
-// widgets built from the page's rows (each label the buddy of its field),
-// their buttons wired to their own handlers, and the helper that lays them
-// out as the window has always shown them.
+// What the pages share: the window's services they work with, their
+// controls' widgets built from the presentation table (each label the buddy
+// of its field), their buttons wired to their own handlers, and the layout
+// that shows them as the window has always shown them.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <span>
 
 #include "app/app_settings.h"
-#include "pages/fields.h"
+#include "app/field_presentation.h"
+#include "pages/setting_value.h"
 
 namespace limer {
 struct FactoryDefaults;
@@ -22,8 +26,6 @@ class DeviceControls;
 class OperationRunner;
 class QBoxLayout;
 class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 struct PageContext {
     OperationRunner& operations;
@@ -35,25 +37,43 @@ struct PageContext {
 
 class Page : public QWidget {
 public:
-    Page(PageContext& context, limer::pages::Page rows, const char* objectName, QWidget* parent);
+    Page(PageContext& context, limer::pages::Page page, const char* objectName, QWidget* parent);
 
 protected:
-    // The widget of a field of this page, as its row made it.
+    // What a page shows besides its controls and their labels: a group box,
+    // which holds the controls of a group, a rule, a heading.
+    struct Decoration {
+        QWidget* widget;
+        Group box;  // the box it sits in
+        QRect place;  // in its box, at the window's own font
+        std::optional<Group> holds = std::nullopt;  // a group box: the controls it holds
+    };
+
+    // The widget of a control of this page, as the table made it.
     template <class W = QWidget>
-    W* field(limer::pages::FieldId id) const
+    W* field(const Control& control) const
     {
-        return static_cast<W*>(fieldWidget(id));
+        return static_cast<W*>(widget(control));
     }
-    QLabel* labelOf(limer::pages::FieldId id) const { return labels_.at(id); }
-    std::string text(limer::pages::FieldId id) const;
+    template <class W = QWidget>
+    W* field(ButtonId button) const
+    {
+        return field<W>(ControlOf(button));
+    }
+    // What the operator has put into this page's settings, by setting.
+    limer::pages::SettingValues values() const;
     // A click on the button runs handler; an exception goes to the error box.
-    void onClick(limer::pages::FieldId button, std::function<void()> handler);
+    void onClick(ButtonId button, std::function<void()> handler);
+    // Lays the page out: every control and its label at the place the
+    // presentation table gives it, and the decoration at its own.
+    void arrange(std::initializer_list<Decoration> decoration);
 
     PageContext& context_;
+    const limer::pages::Page page_;
 
 private:
-    QWidget* fieldWidget(limer::pages::FieldId id) const;
-    std::map<limer::pages::FieldId, QLabel*> labels_;
+    QWidget* widget(const Control& control) const;
+    std::map<const Control*, QLabel*> labels_;
 };
 
 // A label with its caption, named, in parent.
@@ -61,9 +81,16 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const char* caption);
 
 // Lays out a box (a page or a group box) so that each control keeps the
 // place and size it has at the window's own font: x and y its top-left
-// corner in the box, counted from the box's top-left corner. Controls given
-// together form a row, centred on one line. With a larger font the controls
-// grow and push the rows below and the controls to their right along.
+// corner in the box, counted from the box's top-left corner. With a larger
+// font the controls grow and push the rows below and the controls to their
+// right along.
+//
+// Controls whose heights overlap form a band. A band whose controls stand
+// side by side is a row, centred on one line; one whose controls also stand
+// above each other (the data logger page's two columns of group boxes) is
+// split into columns where no control spans the gap, and each column is
+// laid out the same way. The rows after the columns start below the
+// longest.
 class BoxLayout {
 public:
     struct Place {
@@ -72,17 +99,16 @@ public:
     };
 
     explicit BoxLayout(QWidget* box);
-    // A row of controls at their places; rows are added top to bottom.
-    void row(std::initializer_list<Place> places);
-    // Columns side by side, each a layout of its own whose places are
-    // counted from this box as well; x is the column's left edge. Each
-    // column's rows are added before the next column begins (columnDone);
-    // the rows after the columns start below the longest.
-    BoxLayout column(int x);
-    void columnDone(const BoxLayout& column);
+    void lay(std::vector<Place> places);
 
 private:
     BoxLayout(QWidget* box, QBoxLayout* layout, QPoint origin);
+    void row(std::span<const Place> places);
+    // A column, a layout of its own whose places are counted from this box
+    // as well; x is its left edge. Each column's rows are added before the
+    // next column begins (columnDone).
+    BoxLayout column(int x);
+    void columnDone(const BoxLayout& column);
 
     QWidget* box_;
     QBoxLayout* layout_;

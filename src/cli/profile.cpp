@@ -8,79 +8,45 @@
 
 #include "device/utf8_path.h"
 #include "pages/address.h"
-#include "pages/calibration.h"
-#include "pages/general.h"
 #include "pages/interval_list.h"
-#include "pages/logger.h"
-#include "pages/wifi.h"
 
 namespace limer::cli {
 
 namespace {
 
-// How a key's value is written in the profile and held by its field.
-enum class Kind {
-    LogInterval,  // the entry's text or its seconds; the field holds the entry
-    WiFiInterval,  // the same for the Wi-Fi list
-    Flag,  // true / false
-    Number,  // a number as the field shows it (°C, %, coefficients)
-    Integer,  // a whole number (port, instrument number)
-    Text,  // a name or password
-    Address,  // dotted; the field holds it laid out
-};
-
 struct KeyDef {
     Section section;
     std::string key;
-    std::string field;
-    Kind kind;
+    pages::SettingId setting;
+    const pages::Setting* row;
 };
 
-// "EditTempCoeffA1" -> "temp_coeff_a1"
-std::string SnakeKey(std::string_view objectName)
+Section SectionOf(pages::Page page)
 {
-    if (objectName.starts_with("Edit"))
-        objectName.remove_prefix(4);
-    std::string out;
-    for (std::size_t i = 0; i < objectName.size(); ++i) {
-        const char c = objectName[i];
-        if (c >= 'A' && c <= 'Z') {
-            if (i > 0)
-                out += '_';
-            out += static_cast<char>(c - 'A' + 'a');
-        } else {
-            out += c;
-        }
+    switch (page) {
+    case pages::Page::Logger:
+        return Section::Logger;
+    case pages::Page::WiFi:
+        return Section::WiFi;
+    case pages::Page::General:
+        return Section::Instrument;
+    case pages::Page::Temperature:
+    case pages::Page::Humidity:
+    case pages::Page::Pressure:
+        return Section::Calibration;
     }
-    return out;
+    return Section::Calibration;
 }
 
+// Every setting with a key, section by section in the order of its rows.
 const std::vector<KeyDef>& KeyDefs()
 {
     static const std::vector<KeyDef> defs = [] {
-        using namespace pages;
-        std::vector<KeyDef> d = {
-            {Section::Logger, "interval", Name(FieldId::LogInterval), Kind::LogInterval},
-            {Section::Logger, "temperature", Name(FieldId::LogTemperature), Kind::Flag},
-            {Section::Logger, "humidity", Name(FieldId::LogHumidity), Kind::Flag},
-            {Section::Logger, "pressure", Name(FieldId::LogPressure), Kind::Flag},
-            {Section::Logger, "t_min", Name(FieldId::TLimitMin), Kind::Number},
-            {Section::Logger, "t_max", Name(FieldId::TLimitMax), Kind::Number},
-            {Section::Logger, "rh_min", Name(FieldId::RHLimitMin), Kind::Number},
-            {Section::Logger, "rh_max", Name(FieldId::RHLimitMax), Kind::Number},
-            {Section::WiFi, "interval", Name(FieldId::WiFiInterval), Kind::WiFiInterval},
-            {Section::WiFi, "device_name", Name(FieldId::DeviceName), Kind::Text},
-            {Section::WiFi, "network", Name(FieldId::NetName), Kind::Text},
-            {Section::WiFi, "password", Name(FieldId::Password), Kind::Text},
-            {Section::WiFi, "ip", Name(FieldId::IPAddr), Kind::Address},
-            {Section::WiFi, "mask", Name(FieldId::Mask), Kind::Address},
-            {Section::WiFi, "gateway", Name(FieldId::Gateway), Kind::Address},
-            {Section::WiFi, "port", Name(FieldId::Port), Kind::Integer},
-        };
-        for (CalPage page : {CalPage::Temp, CalPage::Humi, CalPage::Press})
-            for (const Field* f : CalibrationFields(page))
-                d.push_back({Section::Calibration, SnakeKey(f->objectName), f->objectName, Kind::Number});
-        d.push_back({Section::Instrument, "number", Name(FieldId::DeviceNumber), Kind::Integer});
+        std::vector<KeyDef> d;
+        for (Section section : {Section::Logger, Section::WiFi, Section::Calibration, Section::Instrument})
+            for (const pages::Setting& row : pages::AllSettings())
+                if (row.profileKey && SectionOf(row.page) == section)
+                    d.push_back({section, row.profileKey, row.id, &row});
         return d;
     }();
     return defs;
@@ -94,10 +60,10 @@ const KeyDef* FindKey(Section section, std::string_view key)
     return nullptr;
 }
 
-const KeyDef* FindField(const std::string& field)
+const KeyDef* FindField(pages::SettingId setting)
 {
     for (const KeyDef& d : KeyDefs())
-        if (d.field == field)
+        if (d.setting == setting)
             return &d;
     return nullptr;
 }
@@ -181,14 +147,25 @@ std::optional<std::string> Literal(std::string_view text, const toml::source_reg
     return literal;
 }
 
-// The field value for a key's TOML value; throws ProfileError.
-pages::FieldValue Convert(const KeyDef& def, const toml::node& node, std::string_view text, const std::string& where)
+// A number as the person wrote it, converted as the window converts what an
+// operator types (with a point); throws ProfileError.
+pages::RawValue NumberFromText(const pages::Setting& row, std::string text, const std::string& where)
+{
+    try {
+        return pages::TypedToRaw(row, pages::TypedNumber{std::move(text), U'.'});
+    } catch (const pages::ConversionError& e) {
+        throw ProfileError(where + e.what());
+    }
+}
+
+// The setting's value for a key's TOML value; throws ProfileError.
+pages::SettingValue Convert(const KeyDef& def, const toml::node& node, std::string_view text, const std::string& where)
 {
     auto wrongType = [&](const char* expected) { return ProfileError(where + "expected " + expected); };
-    switch (def.kind) {
-    case Kind::LogInterval:
-    case Kind::WiFiInterval: {
-        const auto list = def.kind == Kind::LogInterval ? pages::LogIntervalEntries() : pages::WiFiIntervalEntries();
+    const pages::Setting& row = *def.row;
+    switch (row.kind) {
+    case pages::SettingKind::Choice: {
+        const auto list = row.choices();
         std::string entryText;
         if (const auto* s = node.as_string())
             entryText = s->get();
@@ -199,57 +176,57 @@ pages::FieldValue Convert(const KeyDef& def, const toml::node& node, std::string
         const auto entry = pages::FindIntervalEntry(list, entryText);
         if (!entry)
             throw ProfileError(where + "no such interval: " + entryText + "; one of " + ListTexts(list));
-        return pages::FieldValue{*entry};
+        return pages::Choice{*entry};
     }
-    case Kind::Flag:
+    case pages::SettingKind::Flag:
         if (const auto* b = node.as_boolean())
-            return pages::FieldValue{b->get()};
+            return b->get();
         throw wrongType("true or false");
-    case Kind::Number:
+    case pages::SettingKind::Number:
+        // A number with decimals is written as the person wrote it ("5E-5", "90.0").
         if (const auto* i = node.as_integer())
-            return pages::FieldValue{std::to_string(i->get())};
-        if (const auto* f = node.as_floating_point())
-            return pages::FieldValue{Literal(text, node.source()).value_or(DoubleText(f->get()))};
+            return NumberFromText(row, std::to_string(i->get()), where);
+        if (const auto* f = node.as_floating_point(); f && row.scale > 0)
+            return NumberFromText(row, Literal(text, node.source()).value_or(DoubleText(f->get())), where);
         if (const auto* s = node.as_string())
-            return pages::FieldValue{s->get()};
-        throw wrongType("a number");
-    case Kind::Integer:
-        if (const auto* i = node.as_integer())
-            return pages::FieldValue{std::to_string(i->get())};
+            return NumberFromText(row, s->get(), where);
+        throw wrongType(row.scale > 0 ? "a number" : "a whole number");
+    case pages::SettingKind::Text:
         if (const auto* s = node.as_string())
-            return pages::FieldValue{s->get()};
-        throw wrongType("a whole number");
-    case Kind::Text:
-        if (const auto* s = node.as_string())
-            return pages::FieldValue{s->get()};
+            return s->get();
         throw wrongType("a text in quotes");
-    case Kind::Address:
+    case pages::SettingKind::Address:
+        // Laid out as the address field would show it, so that the page's
+        // check judges what the window's would.
         if (const auto* s = node.as_string())
-            return pages::FieldValue{pages::LayAddressText(s->get())};
+            return pages::LayAddressText(s->get());
         throw wrongType("a dotted address in quotes");
+    case pages::SettingKind::DateTime:
+        break;
     }
     throw wrongType("a value");
 }
 
-std::string ValueText(const KeyDef& def, const pages::FieldValue& value)
+std::string ValueText(const KeyDef& def, const pages::SettingValue& value)
 {
-    switch (def.kind) {
-    case Kind::LogInterval:
-    case Kind::WiFiInterval: {
-        const auto list = def.kind == Kind::LogInterval ? pages::LogIntervalEntries() : pages::WiFiIntervalEntries();
-        const int entry = std::get<int>(value);
+    const pages::Setting& row = *def.row;
+    switch (row.kind) {
+    case pages::SettingKind::Choice: {
+        const auto list = row.choices();
+        const int entry = std::get<pages::Choice>(value).entry;
         return Quote(entry >= 0 && static_cast<std::size_t>(entry) < list.size() ? list[entry].text : list[0].text);
     }
-    case Kind::Flag:
+    case pages::SettingKind::Flag:
         return std::get<bool>(value) ? "true" : "false";
-    case Kind::Number:
-        return NumberOrQuoted(std::get<std::string>(value), false);
-    case Kind::Integer:
-        return NumberOrQuoted(std::get<std::string>(value), true);
-    case Kind::Text:
+    case pages::SettingKind::Number:
+        return NumberOrQuoted(pages::RawToSettingText(row, std::get<pages::RawValue>(value).raw(), U'.'),
+                              row.scale == 0);
+    case pages::SettingKind::Text:
         return Quote(std::get<std::string>(value));
-    case Kind::Address:
+    case pages::SettingKind::Address:
         return Quote(pages::NormalizeAddressText(std::get<std::string>(value)));
+    case pages::SettingKind::DateTime:
+        break;
     }
     return {};
 }
@@ -279,19 +256,19 @@ std::optional<Section> SectionNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<KeyRef> KeyOfField(const std::string& objectName)
+std::optional<KeyRef> KeyOfField(pages::SettingId setting)
 {
-    if (const KeyDef* d = FindField(objectName))
+    if (const KeyDef* d = FindField(setting))
         return KeyRef{d->section, d->key};
     return std::nullopt;
 }
 
-std::vector<std::string> SectionFields(Section section)
+std::vector<pages::SettingId> SectionFields(Section section)
 {
-    std::vector<std::string> out;
+    std::vector<pages::SettingId> out;
     for (const KeyDef& d : KeyDefs())
         if (d.section == section)
-            out.push_back(d.field);
+            out.push_back(d.setting);
     return out;
 }
 
@@ -329,14 +306,14 @@ Profile ParseProfile(std::string_view text, const std::string& sourceName)
             const KeyDef* def = FindKey(*section, keyName);
             if (!def)
                 throw ProfileError(At(sourceName, line) + "unknown key " + keyName + " in [" + name + "]");
-            fields[def->field] = Convert(*def, value, text, where);
-            profile.lines[def->field] = static_cast<int>(line);
+            fields[def->setting] = Convert(*def, value, text, where);
+            profile.lines[def->setting] = static_cast<int>(line);
         }
         for (const KeyDef& def : KeyDefs()) {
-            if (def.section != *section || fields.contains(def.field))
+            if (def.section != *section || fields.contains(def.setting))
                 continue;
             std::string what = "[" + name + "] " + def.key + ": missing";
-            if (def.field == pages::Name(pages::FieldId::Password))
+            if (def.setting == pages::SettingId::Password)
                 what += " (a profile holds the network password only when read with --with-password)";
             throw ProfileError(At(sourceName, node.source().begin.line) + what);
         }
@@ -366,10 +343,10 @@ std::string WriteProfile(const Profile& profile, bool withPassword, const std::s
         for (const KeyDef& def : KeyDefs()) {
             if (def.section != section)
                 continue;
-            const auto it = fields.find(def.field);
+            const auto it = fields.find(def.setting);
             if (it == fields.end())
                 continue;
-            if (def.field == pages::Name(pages::FieldId::Password) && !withPassword) {
+            if (def.setting == pages::SettingId::Password && !withPassword) {
                 out += "# password: left out; limerctl read --with-password keeps it\n";
                 continue;
             }
@@ -379,11 +356,11 @@ std::string WriteProfile(const Profile& profile, bool withPassword, const std::s
     return out;
 }
 
-std::string DescribeField(const Profile& profile, const std::string& sourceName, const std::string& objectName,
+std::string DescribeField(const Profile& profile, const std::string& sourceName, pages::SettingId setting,
                           const std::string& what)
 {
-    const KeyDef* def = FindField(objectName);
-    const auto line = profile.lines.find(objectName);
+    const KeyDef* def = FindField(setting);
+    const auto line = profile.lines.find(setting);
     std::string out = At(sourceName, line != profile.lines.end() ? static_cast<std::size_t>(line->second) : 0);
     if (def) {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on

@@ -1,8 +1,9 @@
 // The profile: a TOML file that holds what the window's pages would hold for
-// one instrument, section by section, in the units the window shows. Values
-// are kept as the pages' field values (texts, list entries, check states)
-// under the pages' object names, so that reading and applying go through the
-// page logic unchanged.
+// one instrument, section by section, in the units the window shows. Each
+// section is a page's settings under their keys (pages/settings.h); values
+// are kept as the page logic takes and hands them back (numbers as raw
+// values, list entries, flags, texts), so that reading and applying go
+// through the page logic unchanged.
 #pragma once
 
 #include <map>
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/op_result.h"
+#include "pages/settings.h"
 
 namespace limer::cli {
 
@@ -25,22 +26,22 @@ inline constexpr int kProfileVersion = 1;
 std::string_view SectionName(Section section);
 std::optional<Section> SectionNamed(std::string_view name);
 
-// Field values by object name, as the page holds them.
-using Fields = std::map<std::string, pages::FieldValue>;
+// A section's values, by setting.
+using Fields = pages::SettingValues;
 
 struct Profile {
     std::map<Section, Fields> sections;
-    std::map<std::string, int> lines;  // object name -> line in the file it came from
+    std::map<pages::SettingId, int> lines;  // setting -> line in the file it came from
 };
 
-// The section and key of a page field; nullopt for fields no profile holds.
+// The section and key of a setting; nullopt for settings no profile holds.
 struct KeyRef {
     Section section;
     std::string key;
 };
-std::optional<KeyRef> KeyOfField(const std::string& objectName);
-// Every field a section holds, in the order the profile lists them.
-std::vector<std::string> SectionFields(Section section);
+std::optional<KeyRef> KeyOfField(pages::SettingId setting);
+// Every setting a section holds, in the order the profile lists them.
+std::vector<pages::SettingId> SectionFields(Section section);
 
 // A profile that cannot be used; what() names the file, line, section and key.
 class ProfileError : public std::runtime_error {
@@ -56,8 +57,8 @@ Profile LoadProfile(const std::string& path);
 // The profile as TOML. The network password is written only when asked.
 std::string WriteProfile(const Profile& profile, bool withPassword, const std::string& headerComment);
 
-// "FILE:LINE: [section] key: what" for a field of a parsed profile.
-std::string DescribeField(const Profile& profile, const std::string& sourceName, const std::string& objectName,
+// "FILE:LINE: [section] key: what" for a setting of a parsed profile.
+std::string DescribeField(const Profile& profile, const std::string& sourceName, pages::SettingId setting,
                           const std::string& what);
 
 }  // namespace limer::cli

@@ -35,9 +35,9 @@ void DeviceLink::setGuards(std::uint32_t openGuard, std::uint32_t closeGuard)
 
 void DeviceLink::drainInput()
 {
-    std::array<std::uint8_t, kReportSize - 1> scratch{};
+    Report scratch{};
     for (int i = 0; i < kMaxDrainReads; ++i) {
-        const int n = handle_->read(scratch, 0);
+        const int n = handle_->read(AfterReportId(scratch), 0);
         if (n < 0)
             handleFailed_ = true;
         if (n <= 0)
@@ -62,7 +62,7 @@ bool DeviceLink::ExchangeReport(std::chrono::milliseconds timeout)
         drainInput();
     }
 
-    reportBuffer_[0] = 0;
+    Put(reportBuffer_, kReportId, 0);
     if (trace_)
         trace_(TraceDirection::Sent, reportBuffer_);
     const int written = handle_->write(reportBuffer_);
@@ -76,7 +76,7 @@ bool DeviceLink::ExchangeReport(std::chrono::milliseconds timeout)
     // counted in the slices asked for, not by the clock, so a handle that
     // answers "nothing yet" at once cannot stretch or shorten it.
     Report reply = reportBuffer_;
-    const std::span<std::uint8_t> into(reply.data() + 1, kReportSize - 1);
+    const std::span<std::uint8_t> into = AfterReportId(reply);
     int got = 0;
     for (auto waited = std::chrono::milliseconds::zero(); got == 0 && waited < timeout && !stopRequested_.load();) {
         const auto slice = std::min(kReplyWaitSlice, timeout - waited);
@@ -87,9 +87,9 @@ bool DeviceLink::ExchangeReport(std::chrono::milliseconds timeout)
         handleFailed_ = true;
     // A short reply would leave bytes of our own request where the reply's
     // should be: it is no reply.
-    if (got != static_cast<int>(kReportSize) - 1)
+    if (got != static_cast<int>(into.size()))
         return false;
-    reply[0] = 0;
+    Put(reply, kReportId, 0);
     reportBuffer_ = reply;
     if (trace_)
         trace_(TraceDirection::Received, reportBuffer_);

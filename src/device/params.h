@@ -1,5 +1,6 @@
-// The instrument's parameter table as the program sees it: numbers, kinds,
-// scales and the program's factory defaults.
+// The instrument's parameter table: the numbers the program uses, the
+// blocks of packed texts and the program's factory defaults. How each is
+// shown and entered is its setting's (pages/settings.h).
 #pragma once
 
 #include <array>
@@ -49,14 +50,10 @@ enum ParamId : std::uint16_t {
     paramPort = 82,
 };
 
-enum class ParamKind { ScaledDecimal, Integer, Code, BitSet, PackedText, PackedDateTime };
-
 struct ParamInfo {
     std::uint16_t number;
     std::uint16_t count;  // parameters spanned (packed texts: 4 or 8)
     std::string_view identifier;  // "instrument constants" for 1..4, 11..15
-    ParamKind kind;
-    int scaleExponent;  // k of the scale 10^-k; 0 when unscaled
     std::optional<std::int32_t> factoryDefault;
 };
 

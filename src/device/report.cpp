@@ -2,83 +2,117 @@
 
 namespace limer {
 
-std::uint16_t GetU16(const Report& r, std::size_t at) { return static_cast<std::uint16_t>(r[at] | (r[at + 1] << 8)); }
-
-std::uint32_t GetU32(const Report& r, std::size_t at)
-{
-    return static_cast<std::uint32_t>(r[at]) | (static_cast<std::uint32_t>(r[at + 1]) << 8)
-           | (static_cast<std::uint32_t>(r[at + 2]) << 16) | (static_cast<std::uint32_t>(r[at + 3]) << 24);
-}
-
-void PutU16(Report& r, std::size_t at, std::uint16_t v)
-{
-    r[at] = static_cast<std::uint8_t>(v & 0xFF);
-    r[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutU32(Report& r, std::size_t at, std::uint32_t v)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        r[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
-}
-
 namespace {
-void Header(Report& r, Command c)
+
+template <class Layout>
+constexpr CommandLayout Declared()
 {
-    r[0] = 0;  // unnumbered reports: report ID 0
-    r[1] = c;
+    return {Layout::code, Layout::request, Layout::reply};
 }
+
+constexpr CommandLayout kLayouts[] = {
+    Declared<wire::WriteOpen>(),  Declared<wire::WriteClose>(),   Declared<wire::ReadParam>(),
+    Declared<wire::WriteParam>(), Declared<wire::ReadClock>(),    Declared<wire::SetClock>(),
+    Declared<wire::EraseLog>(),   Declared<wire::ApplyNetwork>(),
+};
+
+template <class Layout>
+void Header(Report& r)
+{
+    Put(r, kReportId, 0);
+    Put(r, kCommandCode, Layout::code);
+}
+
 }  // namespace
+
+std::span<const CommandLayout> CommandLayouts() { return kLayouts; }
+
+const CommandLayout* LayoutOf(std::uint8_t code)
+{
+    for (const CommandLayout& layout : kLayouts)
+        if (layout.code == code)
+            return &layout;
+    return nullptr;
+}
+
+std::uint32_t Get(const Report& r, ReportField field)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < field.width; ++i)
+        value |= static_cast<std::uint32_t>(r[field.at + i]) << (8 * i);
+    return value;
+}
+
+void Put(Report& r, ReportField field, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < field.width; ++i)
+        r[field.at + i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+}
 
 void BuildWriteOpen(Report& r, std::uint32_t openGuard)
 {
-    Header(r, cmdWriteOpen);
-    PutU32(r, 2, openGuard);
+    Header<wire::WriteOpen>(r);
+    Put(r, wire::WriteOpen::guard, openGuard);
 }
 
 void BuildWriteClose(Report& r, std::uint32_t closeGuard)
 {
-    Header(r, cmdWriteClose);
-    PutU32(r, 2, closeGuard);
+    Header<wire::WriteClose>(r);
+    Put(r, wire::WriteClose::guard, closeGuard);
 }
 
 void BuildReadParam(Report& r, std::uint16_t param)
 {
-    Header(r, cmdReadParam);
-    PutU16(r, 2, param);
+    Header<wire::ReadParam>(r);
+    Put(r, wire::ReadParam::param, param);
 }
 
 void BuildWriteParam(Report& r, std::uint16_t param, std::int32_t value)
 {
-    Header(r, cmdWriteParam);
-    PutU16(r, 2, param);
-    PutU32(r, 4, static_cast<std::uint32_t>(value));
+    Header<wire::WriteParam>(r);
+    Put(r, wire::WriteParam::param, param);
+    Put(r, wire::WriteParam::value, static_cast<std::uint32_t>(value));
 }
 
-void BuildReadClock(Report& r) { Header(r, cmdReadClock); }
+void BuildReadClock(Report& r) { Header<wire::ReadClock>(r); }
 
 void PutClock(Report& r, const ClockRecord& c)
 {
-    r[2] = c.second;
-    r[3] = c.minute;
-    r[4] = c.hour;
-    r[5] = c.weekday;
-    r[6] = c.day;
-    r[7] = c.month;
-    r[8] = c.year;
+    using F = wire::ClockFields;
+    Put(r, F::second, c.second);
+    Put(r, F::minute, c.minute);
+    Put(r, F::hour, c.hour);
+    Put(r, F::weekday, c.weekday);
+    Put(r, F::day, c.day);
+    Put(r, F::month, c.month);
+    Put(r, F::year, c.year);
 }
 
 void BuildSetClock(Report& r, const ClockRecord& clock)
 {
-    Header(r, cmdSetClock);
+    Header<wire::SetClock>(r);
     PutClock(r, clock);
 }
 
-void BuildEraseLog(Report& r) { Header(r, cmdEraseLog); }
-void BuildApplyNetwork(Report& r) { Header(r, cmdApplyNetwork); }
+void BuildEraseLog(Report& r) { Header<wire::EraseLog>(r); }
+void BuildApplyNetwork(Report& r) { Header<wire::ApplyNetwork>(r); }
 
-std::int32_t ReplyValue(const Report& r) { return static_cast<std::int32_t>(GetU32(r, 2)); }
+std::int32_t ReplyValue(const Report& r) { return static_cast<std::int32_t>(Get(r, wire::ReadParam::value)); }
 
-ClockRecord ReplyClock(const Report& r) { return ClockRecord{r[2], r[3], r[4], r[5], r[6], r[7], r[8]}; }
+ClockRecord ReplyClock(const Report& r)
+{
+    using F = wire::ClockFields;
+    auto byte = [&r](ReportField f) { return static_cast<std::uint8_t>(Get(r, f)); };
+    return ClockRecord{byte(F::second), byte(F::minute), byte(F::hour), byte(F::weekday),
+                       byte(F::day),    byte(F::month),  byte(F::year)};
+}
+
+std::uint16_t GetU16(const Report& r, std::size_t at)
+{
+    return static_cast<std::uint16_t>(Get(r, {static_cast<std::uint8_t>(at), 2}));
+}
+std::uint32_t GetU32(const Report& r, std::size_t at) { return Get(r, {static_cast<std::uint8_t>(at), 4}); }
+void PutU16(Report& r, std::size_t at, std::uint16_t v) { Put(r, {static_cast<std::uint8_t>(at), 2}, v); }
+void PutU32(Report& r, std::size_t at, std::uint32_t v) { Put(r, {static_cast<std::uint8_t>(at), 4}, v); }
 
 }  // namespace limer

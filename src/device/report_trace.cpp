@@ -12,32 +12,21 @@ constexpr std::uint16_t kLastSecretParam = paramPassw + 7;
 
 bool SecretParam(std::uint16_t param) { return param >= kFirstSecretParam && param <= kLastSecretParam; }
 
+std::bitset<kReportSize> Bytes(ReportField field)
+{
+    std::bitset<kReportSize> bytes;
+    for (std::size_t i = 0; i < field.width; ++i)
+        bytes.set(field.at + i);
+    return bytes;
+}
+
 // The bytes each command's builder writes; the others keep what the buffer held.
 std::bitset<kReportSize> WrittenBytes(std::uint8_t command)
 {
-    std::bitset<kReportSize> w;
-    w.set(0).set(1);
-    auto range = [&w](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i <= to; ++i)
-            w.set(i);
-    };
-    switch (command) {
-    case cmdWriteOpen:
-    case cmdWriteClose:
-        range(2, 5);
-        break;
-    case cmdReadParam:
-        range(2, 3);
-        break;
-    case cmdWriteParam:
-        range(2, 7);
-        break;
-    case cmdSetClock:
-        range(2, 8);
-        break;
-    default:
-        break;
-    }
+    std::bitset<kReportSize> w = Bytes(kReportId) | Bytes(kCommandCode);
+    if (const CommandLayout* layout = LayoutOf(command))
+        for (ReportField field : layout->request)
+            w |= Bytes(field);
     return w;
 }
 
@@ -47,20 +36,15 @@ std::string TraceFormatter::line(TraceDirection direction, const Report& report)
 {
     std::bitset<kReportSize> hide;
     if (direction == TraceDirection::Sent) {
-        const std::uint8_t command = report[1];
-        const std::uint16_t param = GetU16(report, 2);
+        const Command command = CommandOf(report);
         secret_ &= ~WrittenBytes(command);
         pending_.reset();
-        if (command == cmdWriteParam && SecretParam(param)) {
-            for (std::size_t i = 4; i <= 7; ++i) {
-                secret_.set(i);
-                pending_.set(i);  // in case the reply echoes the request
-            }
+        if (command == cmdWriteParam && SecretParam(static_cast<std::uint16_t>(Get(report, wire::WriteParam::param)))) {
+            secret_ |= Bytes(wire::WriteParam::value);
+            pending_ |= Bytes(wire::WriteParam::value);  // in case the reply echoes the request
         }
-        if (command == cmdReadParam && SecretParam(param)) {
-            for (std::size_t i = 2; i <= 5; ++i)
-                pending_.set(i);
-        }
+        if (command == cmdReadParam && SecretParam(static_cast<std::uint16_t>(Get(report, wire::ReadParam::param))))
+            pending_ |= Bytes(wire::ReadParam::value);
         hide = secret_;
     } else {
         // A reply replaces the whole buffer.

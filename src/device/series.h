@@ -1,5 +1,5 @@
 // The device series, derived from the first two characters of the USB
-// serial number.
+// serial number, and what instruments of a series can do.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,15 @@ std::uint16_t SeriesFromSerial(const std::u32string& serial);
 inline constexpr std::uint16_t kVendorId = 0x0483;
 inline constexpr std::uint16_t kProductIdA = 0x9912;
 inline constexpr std::uint16_t kProductIdB = 0x3257;
-inline constexpr std::uint16_t kWiFiSeries = 24;  // series from which instruments have Wi-Fi
+
+// What an instrument may or may not have, by its series (series.cpp holds
+// the series each ability comes with).
+enum class Ability : std::uint8_t {
+    None,  // every instrument: nothing to ask
+    WiFi,  // a Wi-Fi module
+    CriticalLevels,  // critical levels of temperature and humidity
+};
+
+bool HasAbility(std::uint16_t series, Ability ability);
 
 }  // namespace limer

@@ -83,16 +83,16 @@ ClockRecord SimFirmware::clockAt(seconds localNow) const { return ToRecord(local
 Report SimFirmware::process(const Report& request, seconds localNow)
 {
     Report reply{};
-    reply[1] = request[1];
-    switch (request[1]) {
+    Put(reply, kCommandCode, CommandOf(request));
+    switch (CommandOf(request)) {
     case cmdWriteOpen:
-        if (GetU32(request, 2) == openGuard_) {
+        if (Get(request, wire::WriteOpen::guard) == openGuard_) {
             sequenceOpen_ = true;
             staged_.clear();
         }
         break;
     case cmdWriteClose:
-        if (sequenceOpen_ && GetU32(request, 2) == closeGuard_) {
+        if (sequenceOpen_ && Get(request, wire::WriteClose::guard) == closeGuard_) {
             for (const auto& [n, v] : staged_)
                 params_[n] = v;
         }
@@ -101,13 +101,14 @@ Report SimFirmware::process(const Report& request, seconds localNow)
         staged_.clear();
         break;
     case cmdReadParam: {
-        const auto it = params_.find(GetU16(request, 2));
-        PutU32(reply, 2, static_cast<std::uint32_t>(it == params_.end() ? 0 : it->second));
+        const auto it = params_.find(static_cast<std::uint16_t>(Get(request, wire::ReadParam::param)));
+        Put(reply, wire::ReadParam::value, static_cast<std::uint32_t>(it == params_.end() ? 0 : it->second));
         break;
     }
     case cmdWriteParam:
         if (sequenceOpen_)
-            staged_[GetU16(request, 2)] = static_cast<std::int32_t>(GetU32(request, 4));
+            staged_[static_cast<std::uint16_t>(Get(request, wire::WriteParam::param))] =
+                static_cast<std::int32_t>(Get(request, wire::WriteParam::value));
         break;
     case cmdReadClock:
         PutClock(reply, clockReply_ ? *clockReply_ : ToRecord(localNow + clockOffset_));

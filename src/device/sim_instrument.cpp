@@ -1,5 +1,6 @@
 #include "device/sim_instrument.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
@@ -227,9 +228,9 @@ Report SimInstrument::process(const Report& request)
 {
     Report reply = firmware_.process(request, LocalNow());
     if (garbage_) {
-        for (std::size_t i = 1; i < reply.size(); ++i) {
+        for (std::uint8_t& byte : AfterReportId(reply)) {
             garbageSeed_ = garbageSeed_ * 1103515245u + 12345u;
-            reply[i] = static_cast<std::uint8_t>(garbageSeed_ >> 16);
+            byte = static_cast<std::uint8_t>(garbageSeed_ >> 16);
         }
     }
     return reply;
@@ -287,10 +288,11 @@ int SimInstrument::handleRead(std::span<std::uint8_t> data, int timeoutMs)
     const Report reply = inputQueue_.front();
     inputQueue_.erase(inputQueue_.begin());
     journal_.push_back({JournalEntry::Kind::Sent, reply});
-    std::size_t n = std::min(data.size(), kReportSize - 1);
+    const auto travels = AfterReportId(reply);
+    std::size_t n = std::min(data.size(), travels.size());
     if (shortReplyBytes_ > 0)
         n = std::min(n, static_cast<std::size_t>(shortReplyBytes_));
-    std::copy(reply.begin() + 1, reply.begin() + 1 + static_cast<std::ptrdiff_t>(n), data.begin());
+    std::copy_n(travels.begin(), n, data.begin());
     return static_cast<int>(n);
 }
 

@@ -1,15 +1,8 @@
 #include "pages/calibration.h"
 
-#include <array>
 #include <cassert>
-#include <optional>
-#include <vector>
-
-#include "pages/numeric.h"
 
 namespace limer::pages {
-namespace {
-
 Page PageFor(CalPage page)
 {
     switch (page) {
@@ -22,6 +15,8 @@ Page PageFor(CalPage page)
     }
     return Page::Temperature;
 }
+
+namespace {
 
 struct CoeffPageMessages {
     const char* readAll;
@@ -37,139 +32,81 @@ const CoeffPageMessages& MessagesOf(CoeffPage page)
     return page == CoeffPage::Temp ? temp : humi;
 }
 
-const OwnButtons& OwnOf(SingleOpId op)
+const Setting& WithOwnButtons(SettingId id)
 {
-    const Field& field = SingleOpField(op);
-    assert(field.own && "a single read or write of a field without its own buttons");
-    return *field.own;
+    const Setting& setting = SettingOf(id);
+    assert(setting.own.readDone && "a single read or write of a setting without its own buttons");
+    return setting;
 }
 
 }  // namespace
 
-const std::vector<const Field*>& CalibrationFields(CalPage page)
+std::span<const Setting> CalibrationSettings(CalPage page) { return PageSettings(PageFor(page)); }
+
+OpResult CalibrationSingleRead(SettingId id, DeviceLink& link)
 {
-    static const std::array<std::vector<const Field*>, 3> values = [] {
-        std::array<std::vector<const Field*>, 3> all;
-        for (CalPage p : {CalPage::Temp, CalPage::Humi, CalPage::Press}) {
-            for (const Field& field : PageFields(PageFor(p)))
-                if (field.param != Field::kNoParam)
-                    all[static_cast<std::size_t>(p)].push_back(&field);
-        }
-        return all;
-    }();
-    return values[static_cast<std::size_t>(page)];
+    const Setting& setting = WithOwnButtons(id);
+    SettingsRead read = ReadSettings(link, {&setting, 1}, std::nullopt, 0);
+    if (!read.lost)
+        read.result.logLine(setting.own.readDone);
+    return std::move(read.result);
 }
 
-const Field& SingleOpField(SingleOpId op) { return FieldOf(op); }
-
-OpResult CalibrationSingleRead(SingleOpId op, DeviceLink& link, char32_t sep)
+Checked<ParamWrite> CalibrationCheckSingle(SettingId id, const SettingValues& values)
 {
-    const Field& field = SingleOpField(op);
-    OpResult result;
-    const std::optional<std::int32_t> raw = link.readParam(field.param);
-    if (!raw) {
-        result.fail(kNoLinkMessage);
-        return result;
-    }
-    result.setText(field.id, RawToFieldText(field, *raw, sep));
-    result.logLine(OwnOf(op).readDone);
-    return result;
-}
-
-Checked<ParamWrite> CalibrationCheckSingle(SingleOpId op, const std::string& text, char32_t sep)
-{
-    const Field& field = SingleOpField(op);
+    const Setting& setting = WithOwnButtons(id);
     OpResult result;
     RawValue value;
     try {
-        value = FieldToRaw(field, text, sep);
+        value = NumberValue(setting, values);
     } catch (const ConversionError& e) {
         result.refuseWithBox(e.what());
-        return Refusal{std::move(result), field.objectName};
+        return Refusal{std::move(result), id};
     }
-    if (!OwnOf(op).check.passes(value)) {
-        result.refuse(OwnOf(op).check.message);
-        return Refusal{std::move(result), field.objectName};
+    if (!setting.own.check.passes(value)) {
+        result.refuse(setting.own.check.message);
+        return Refusal{std::move(result), id};
     }
-    return ParamWrite{field.param, value.raw()};
+    return ParamWrite{setting.param, value.raw()};
 }
 
-OpResult CalibrationSingleWrite(SingleOpId op, const std::string& text, DeviceLink& link, char32_t sep)
+OpResult CalibrationSingleWrite(SettingId id, const SettingValues& values, DeviceLink& link)
 {
-    return CheckThenSend(CalibrationCheckSingle(op, text, sep), [&](const ParamWrite& write) {
+    return CheckThenSend(CalibrationCheckSingle(id, values), [&](const ParamWrite& write) {
         OpResult result;
         if (result.taken(link.writeSequenceVerified({&write, 1})))
-            result.logLine(OwnOf(op).writeDone);
+            result.logLine(SettingOf(id).own.writeDone);
         return result;
     });
 }
 
-OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link, char32_t sep)
+OpResult CalibrationReadAll(CoeffPage page, DeviceLink& link)
 {
-    OpResult result;
-    for (const Field* field : CalibrationFields(PageOf(page))) {
-        const std::optional<std::int32_t> raw = link.readParam(field->param);
-        if (!raw) {
-            // The fields read so far stay as read.
-            result.fail(kNoLinkMessage);
-            return result;
-        }
-        result.setText(field->id, RawToFieldText(*field, *raw, sep));
-    }
-    result.logLine(MessagesOf(page).readAll);
-    return result;
+    // The settings read before a lost link keep what was read.
+    SettingsRead read = ReadSettings(link, CalibrationSettings(PageOf(page)), std::nullopt, 0);
+    if (!read.lost)
+        read.result.logLine(MessagesOf(page).readAll);
+    return std::move(read.result);
 }
 
-Checked<std::vector<ParamWrite>> CalibrationCheckAll(CoeffPage page, const std::map<std::string, std::string>& texts,
-                                                     char32_t sep)
+Checked<SavePlan> CalibrationCheckAll(CoeffPage page, const SettingValues& values)
 {
-    const std::vector<const Field*>& fields = CalibrationFields(PageOf(page));
-    OpResult result;
-
-    // Every conversion comes before the first range test.
-    std::vector<RawValue> values;
-    values.reserve(fields.size());
-    for (const Field* field : fields) {
-        const auto it = texts.find(field->objectName);
-        try {
-            values.push_back(FieldToRaw(*field, it != texts.end() ? it->second : std::string{}, sep));
-        } catch (const ConversionError& e) {
-            result.refuseWithBox(e.what());
-            return Refusal{std::move(result), field->objectName};
-        }
-    }
-
-    std::vector<ParamWrite> writes;
-    writes.reserve(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (!fields[i]->check.passes(values[i])) {
-            result.refuse(fields[i]->check.message);
-            return Refusal{std::move(result), fields[i]->objectName};
-        }
-        writes.push_back({fields[i]->param, values[i].raw()});
-    }
-    return writes;
+    return CheckSettings(CalibrationSettings(PageOf(page)), values);
 }
 
-OpResult CalibrationWriteAll(CoeffPage page, const std::map<std::string, std::string>& texts, DeviceLink& link,
-                             char32_t sep)
+OpResult CalibrationWriteAll(CoeffPage page, const SettingValues& values, DeviceLink& link)
 {
-    return CheckThenSend(CalibrationCheckAll(page, texts, sep), [&](const std::vector<ParamWrite>& writes) {
+    return CheckThenSend(CalibrationCheckAll(page, values), [&](const SavePlan& plan) {
         OpResult result;
-        if (result.taken(link.writeSequenceVerified(writes)))
+        if (SendPlan(link, plan, result))
             result.logLine(MessagesOf(page).writeAll);
         return result;
     });
 }
 
-OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults, char32_t sep)
+OpResult FillCalibrationDefaults(CalPage page, const FactoryDefaults& defaults)
 {
-    OpResult result;
-    for (const Field* field : CalibrationFields(page)) {
-        // Every calibration parameter has an entry in the defaults table.
-        result.setText(field->id, RawToFieldText(*field, defaults.get(field->param).value(), sep));
-    }
-    return result;
+    return FillDefaults(CalibrationSettings(page), defaults, {});
 }
 
 }  // namespace limer::pages

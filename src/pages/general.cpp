@@ -3,8 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "pages/numeric.h"
-
 namespace limer::pages {
 namespace {
 
@@ -13,37 +11,25 @@ namespace {
 constexpr std::uint16_t kInitialiseFirst = 0;
 constexpr std::uint16_t kInitialiseLast = 25;
 
+std::span<const Setting> GeneralSettings() { return PageSettings(Page::General); }
+
 }  // namespace
 
 OpResult GeneralReadNumber(DeviceLink& link)
 {
-    OpResult result;
-    const std::optional<std::int32_t> number = link.readParam(FieldOf(FieldId::DeviceNumber).param);
-    if (!number) {
-        result.fail(kNoLinkMessage);
-        return result;
-    }
-    result.setText(FieldId::DeviceNumber, IntToText(*number));  // a plain integer
-    result.logLine("Чтение номера прибора успешно выполнено");
-    return result;
+    SettingsRead read = ReadSettings(link, GeneralSettings(), std::nullopt, 0);
+    if (!read.lost)
+        read.result.logLine("Чтение номера прибора успешно выполнено");
+    return std::move(read.result);
 }
 
-Checked<ParamWrite> GeneralCheckNumber(const std::string& text)
-{
-    try {
-        return ParamWrite{FieldOf(FieldId::DeviceNumber).param, TextToInt(text)};
-    } catch (const ConversionError& e) {
-        OpResult result;
-        result.refuseWithBox(e.what());
-        return Refusal{std::move(result), Name(FieldId::DeviceNumber)};
-    }
-}
+Checked<SavePlan> GeneralCheckNumber(const SettingValues& values) { return CheckSettings(GeneralSettings(), values); }
 
-OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link)
+OpResult GeneralWriteNumber(const SettingValues& values, DeviceLink& link)
 {
-    return CheckThenSend(GeneralCheckNumber(text), [&link](const ParamWrite& write) {
+    return CheckThenSend(GeneralCheckNumber(values), [&link](const SavePlan& plan) {
         OpResult result;
-        if (result.taken(link.writeSequenceVerified({&write, 1})))
+        if (SendPlan(link, plan, result))
             result.logLine("Запись номера прибора успешно выполнена");
         return result;
     });

@@ -2,23 +2,21 @@
 // factory defaults, and the memory counter written into the event log.
 #pragma once
 
-#include <string>
-
 #include "device/link.h"
 #include "device/params.h"
-#include "pages/fields.h"
 #include "pages/op_result.h"
 #include "pages/refusal.h"
+#include "pages/setting_ops.h"
 
 namespace limer::pages {
 
-// Reads parameter 0 into the number field.
+// Reads parameter 0 into the number.
 OpResult GeneralReadNumber(DeviceLink& link);
 // The number's conversion: the write, or the refusal to hand back when
 // nothing may be sent.
-Checked<ParamWrite> GeneralCheckNumber(const std::string& text);
-// Writes the field's integer into parameter 0; no range applies.
-OpResult GeneralWriteNumber(const std::string& text, DeviceLink& link);
+Checked<SavePlan> GeneralCheckNumber(const SettingValues& values);
+// Writes the number into parameter 0; no range applies.
+OpResult GeneralWriteNumber(const SettingValues& values, DeviceLink& link);
 // Writes parameters 0..25 with their factory defaults in one write sequence;
 // changes no field.
 OpResult GeneralInitialise(const FactoryDefaults& defaults, DeviceLink& link);

@@ -3,9 +3,6 @@
 #include <array>
 #include <string>
 
-#include "pages/logger.h"
-#include "pages/wifi.h"
-
 namespace limer::pages {
 
 namespace {
@@ -41,9 +38,6 @@ constexpr std::array<IntervalEntry, 12> kWiFiIntervals{{
     {"10 часа", 10 * kHour},
     {"24 часа", 24 * kHour},
 }};
-
-static_assert(kLogIntervals.size() == kLogIntervalEntries);
-static_assert(kWiFiIntervals.size() == kWiFiIntervalEntries);
 
 }  // namespace
 

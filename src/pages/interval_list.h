@@ -13,9 +13,9 @@ struct IntervalEntry {
     int seconds;
 };
 
-// The data logger page's list; entry i stands for interval code i + 2.
+// The lists of the data logger and Wi-Fi pages; the code each entry stands
+// for is its setting's (Setting::firstCode).
 std::span<const IntervalEntry> LogIntervalEntries();
-// The Wi-Fi page's list; entry i stands for interval code i + 1.
 std::span<const IntervalEntry> WiFiIntervalEntries();
 // The entry of a list whose text, or whose seconds written in decimal, is text.
 std::optional<int> FindIntervalEntry(std::span<const IntervalEntry> list, std::string_view text);

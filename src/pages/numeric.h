@@ -33,6 +33,7 @@ struct RawValue {
     // True when inRange and lo <= value <= hi.
     bool within(std::int64_t lo, std::int64_t hi) const { return inRange && value >= lo && value <= hi; }
     std::int32_t raw() const { return static_cast<std::int32_t>(value); }
+    friend bool operator==(const RawValue&, const RawValue&) = default;
 };
 
 // text * 10^k rounded half to even in extended precision; throws

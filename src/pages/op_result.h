@@ -1,16 +1,15 @@
-// What a page operation hands back to the window: the field values to show
-// and the event-log lines to add, in order, or a conversion error to show in
-// a box (then nothing was sent and nothing is logged).
+// What a page operation hands back: the values to show, by setting, and the
+// event-log lines to add, in order, or a conversion error to show in a box
+// (then nothing was sent and nothing is logged).
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 #include "device/link.h"
-#include "pages/fields.h"
+#include "pages/setting_value.h"
 
 namespace limer::pages {
 
@@ -23,15 +22,10 @@ struct LogLine {
     friend bool operator==(const LogLine&, const LogLine&) = default;
 };
 
-// Text for an edit, item index for a combo box, checked state for a check box.
-using FieldValue = std::variant<std::string, int, bool>;
-
-struct FieldUpdate {
-    FieldId field;
-    FieldValue value;
-    // The field's, for readers outside the window.
-    std::string_view objectName() const { return Name(field); }
-    friend bool operator==(const FieldUpdate&, const FieldUpdate&) = default;
+struct SettingUpdate {
+    SettingId setting;
+    SettingValue value;
+    friend bool operator==(const SettingUpdate&, const SettingUpdate&) = default;
 };
 
 // How an operation ended, for callers that act on it (the command line's
@@ -43,7 +37,7 @@ enum class Outcome {
 };
 
 struct OpResult {
-    std::vector<FieldUpdate> fields;
+    std::vector<SettingUpdate> updates;
     std::vector<LogLine> log;
     std::optional<std::string> errorBox;
     Outcome outcome = Outcome::Done;
@@ -82,8 +76,7 @@ struct OpResult {
         }
         return false;
     }
-    void set(FieldId field, FieldValue value) { fields.push_back({field, std::move(value)}); }
-    void setText(FieldId field, std::string text) { set(field, FieldValue{std::move(text)}); }
+    void set(SettingId setting, SettingValue value) { updates.push_back({setting, std::move(value)}); }
 };
 
 }  // namespace limer::pages

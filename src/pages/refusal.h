@@ -1,9 +1,9 @@
 // A save's input that failed one of its checks: the result to hand back
-// (nothing was sent) and the field whose value failed, so that a caller
-// other than the window can name what was wrong.
+// (nothing was sent) and the setting whose value failed, so that each caller
+// can name what was wrong in its own terms (the window its field, limerctl
+// the profile's key and line).
 #pragma once
 
-#include <string>
 #include <utility>
 #include <variant>
 
@@ -13,7 +13,7 @@ namespace limer::pages {
 
 struct Refusal {
     OpResult result;
-    std::string field;  // object name of the field whose value failed
+    SettingId setting;
 };
 
 // What a save's checks hand back: what to send, or the refusal.

@@ -45,10 +45,12 @@ TEST_F(ShellOperations, OperationsRunOnTheWorkerInOrderAndTheirResultsAreApplied
             OpResult r;
             if (i == 2) {
                 const auto number = link.readParam(limer::paramDeviceNumber);
-                r.setText(limer::pages::FieldId::DeviceNumber, number ? std::to_string(*number) : "none");
-                r.setText(limer::pages::FieldId::IPAddr, "10.0.12.1");
-                r.set(limer::pages::FieldId::WiFiInterval, 11);
-                r.set(limer::pages::FieldId::LogPressure, true);
+                using limer::pages::SettingId;
+                if (number)
+                    r.set(SettingId::DeviceNumber, limer::pages::RawValue{true, *number});
+                r.set(SettingId::IPAddr, std::string("10.0.12.1"));
+                r.set(SettingId::WiFiInterval, limer::pages::Choice{11});
+                r.set(SettingId::LogPressure, true);
                 r.logLine("Чтение номера прибора успешно выполнено");
                 r.log.push_back({"10.0.12.1", false});
             }

@@ -20,9 +20,9 @@
 
 #include "app/address_edit.h"
 #include "app/event_log.h"
+#include "app/field_presentation.h"
 #include "app/service_hot_key.h"
 #include "app_fixture.h"
-#include "pages/fields.h"
 
 namespace {
 
@@ -100,8 +100,10 @@ TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
     // with the connection; labels and group boxes are not.
     startWindow();
     std::set<QString> listed;
-    for (const limer::pages::Field* row : limer::pages::AllFields())
-        EXPECT_TRUE(listed.insert(QString::fromLatin1(row->objectName)).second) << row->objectName;
+    for (const QWidget* w : window_->deviceControls().all()) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(listed.insert(w->objectName()).second) << w->objectName().toStdString();
+    }
     std::set<QString> onPages;
     for (int n = 1; n <= 6; ++n) {
         for (QWidget* w : sheet(n)->findChildren<QWidget*>()) {
@@ -117,25 +119,28 @@ TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
     EXPECT_EQ(onPages, listed);
 }
 
-// Each described field is a widget of its kind, on its page, with what its
-// row gives it: key filter, length limit, list, and its place among the
-// device controls.
-TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
+// Each described control is a widget of its kind, on its page, with what
+// its row gives it: length limit, secret, list, caption, and its place among
+// the device controls.
+TEST_F(ShellWindow, EveryControlRowIsAWidgetOfItsKindOnItsPage)
 {
     using limer::pages::Page;
-    using limer::pages::Widget;
     startWindow();
     const std::map<Page, QWidget*> sheets = {
         {Page::Logger, sheet(1)},      {Page::WiFi, sheet(2)},     {Page::General, sheet(3)},
         {Page::Temperature, sheet(4)}, {Page::Humidity, sheet(5)}, {Page::Pressure, sheet(6)},
     };
-    std::size_t rows = 0;
+    std::set<limer::pages::SettingId> shown;
     for (const auto& [page, sheet] : sheets) {
-        for (const limer::pages::Field& row : limer::pages::PageFields(page)) {
+        for (const Control& row : PageControls(page)) {
             SCOPED_TRACE(row.objectName);
             QWidget* w = sheet->findChild<QWidget*>(QString::fromLatin1(row.objectName));
             ASSERT_NE(w, nullptr);
-            EXPECT_EQ(window_->deviceControls().all()[static_cast<std::size_t>(row.id)], w);
+            EXPECT_EQ(window_->deviceControls().all()[DeviceControlIndex(row)], w);
+            if (const auto* setting = std::get_if<limer::pages::SettingId>(&row.key)) {
+                EXPECT_EQ(limer::pages::SettingOf(*setting).page, page);
+                shown.insert(*setting);
+            }
             switch (row.widget) {
             case Widget::LineEdit: {
                 auto* edit = qobject_cast<QLineEdit*>(w);
@@ -153,7 +158,8 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
             case Widget::ComboBox: {
                 auto* combo = qobject_cast<QComboBox*>(w);
                 ASSERT_NE(combo, nullptr);
-                EXPECT_EQ(static_cast<std::size_t>(combo->count()), row.items().size());
+                const auto setting = std::get<limer::pages::SettingId>(row.key);
+                EXPECT_EQ(static_cast<std::size_t>(combo->count()), limer::pages::SettingOf(setting).choices().size());
                 break;
             }
             case Widget::CheckBox:
@@ -171,10 +177,10 @@ TEST_F(ShellWindow, EveryFieldRowIsAWidgetOfItsKindOnItsPage)
                 EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), QString::fromUtf8(row.caption));
                 break;
             }
-            ++rows;
         }
     }
-    EXPECT_EQ(rows, limer::pages::kFieldCount);
+    // Every setting of the pages has a control to show it.
+    EXPECT_EQ(shown.size(), limer::pages::kSettingCount);
 }
 
 struct Caption {

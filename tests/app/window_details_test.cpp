@@ -16,8 +16,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "app/field_presentation.h"
 #include "app_fixture.h"
-#include "pages/fields.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ TEST_F(WindowDetails, EveryFieldsLabelHasItAsBuddy)
 {
     startWindow();
     int labelled = 0;
-    for (const limer::pages::Field* row : limer::pages::AllFields()) {
+    for (const Control* row : AllControls()) {
         if (!row->label.objectName)
             continue;
         auto* label = control<QLabel>(row->label.objectName);

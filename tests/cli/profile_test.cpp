@@ -1,5 +1,5 @@
 // The profile format: what a person may write, what is refused with its
-// line, and that what limerctl writes reads back as the same field values.
+// line, and that what limerctl writes reads back as the same values.
 #include <gtest/gtest.h>
 
 #include "cli/profile.h"
@@ -27,7 +27,7 @@ rh_min = "10"
 rh_max = 90.0
 )";
 
-TEST(Profile, ValuesBecomeWhatThePageFieldsWouldHold)
+TEST(Profile, ValuesBecomeWhatThePagesTake)
 {
     const auto profile = ParseProfile(std::string(kHeader) + kLogger + R"(
 [wifi]
@@ -41,20 +41,23 @@ gateway = "10.0.0.1"
 port = 8080
 )",
                                       "p.toml");
+    using S = pages::SettingId;
+    auto raw = [](std::int64_t value) { return pages::SettingValue{pages::RawValue{true, value}}; };
     const auto& log = profile.sections.at(Section::Logger);
-    EXPECT_EQ(log.at(pages::Name(pages::FieldId::LogInterval)), pages::FieldValue{4});
-    EXPECT_EQ(log.at(pages::Name(pages::FieldId::LogHumidity)), pages::FieldValue{false});
-    EXPECT_EQ(log.at(pages::Name(pages::FieldId::TLimitMin)), pages::FieldValue{std::string("-20.5")});
-    EXPECT_EQ(log.at(pages::Name(pages::FieldId::TLimitMax)), pages::FieldValue{std::string("40")});
-    EXPECT_EQ(log.at(pages::Name(pages::FieldId::RHLimitMin)), pages::FieldValue{std::string("10")});
-    // A number stays as written, so that the page converts what the person wrote.
-    EXPECT_EQ(log.at(pages::Name(pages::FieldId::RHLimitMax)), pages::FieldValue{std::string("90.0")});
+    EXPECT_EQ(log.at(S::LogInterval), pages::SettingValue{pages::Choice{4}});
+    EXPECT_EQ(log.at(S::LogHumidity), pages::SettingValue{false});
+    // Numbers in the units the page shows, in quotes or not, become the
+    // instrument's raw values by the setting's scale.
+    EXPECT_EQ(log.at(S::TLimitMin), raw(-205));
+    EXPECT_EQ(log.at(S::TLimitMax), raw(400));
+    EXPECT_EQ(log.at(S::RHLimitMin), raw(100));
+    EXPECT_EQ(log.at(S::RHLimitMax), raw(900));
     const auto& wifi = profile.sections.at(Section::WiFi);
-    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::WiFiInterval)), pages::FieldValue{8});  // "1 час"
-    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::Password)), pages::FieldValue{std::string("p\"w")});
-    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::IPAddr)), pages::FieldValue{std::string(" 10.  0.  0.  7")});
-    EXPECT_EQ(wifi.at(pages::Name(pages::FieldId::Port)), pages::FieldValue{std::string("8080")});
-    EXPECT_EQ(profile.lines.at(pages::Name(pages::FieldId::TLimitMin)), 9);
+    EXPECT_EQ(wifi.at(S::WiFiInterval), pages::SettingValue{pages::Choice{8}});  // "1 час"
+    EXPECT_EQ(wifi.at(S::Password), pages::SettingValue{std::string("p\"w")});
+    EXPECT_EQ(wifi.at(S::IPAddr), pages::SettingValue{std::string(" 10.  0.  0.  7")});
+    EXPECT_EQ(wifi.at(S::Port), raw(8080));
+    EXPECT_EQ(profile.lines.at(S::TLimitMin), 9);
 }
 
 TEST(Profile, RefusedWithTheLineAndKeyNamed)
@@ -87,6 +90,12 @@ TEST(Profile, RefusedWithTheLineAndKeyNamed)
         {"other version", "format = \"limer-profile\"\nversion = 2\n", "p.toml:2: version = 1"},
         {"TOML syntax", h + "[logger\n", "p.toml:3:"},
         {"duplicate key", h + "[instrument]\nnumber = 1\nnumber = 2\n", "p.toml:5:"},
+        {"number no number", h + "[logger]\nt_max = \"6O\"\n",
+         "p.toml:4: [logger] t_max: '6O' is not a valid floating point value"},
+        {"whole number with decimals", h + "[instrument]\nnumber = 1.5\n",
+         "p.toml:4: [instrument] number: expected a whole number"},
+        {"whole number beyond 32 bits", h + "[instrument]\nnumber = 2147483648\n",
+         "p.toml:4: [instrument] number: '2147483648' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         try {

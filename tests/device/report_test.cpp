@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include "device/packed_datetime.h"
 #include "device/params.h"
 #include "device/report.h"
@@ -54,6 +56,76 @@ TEST(ReportBuilders, WriteOnlyTheirOwnBytes)
     }
 }
 
+// Each builder writes the report ID, the code and exactly the fields its
+// command's layout declares: built over two different buffers, those bytes
+// come out the same, and every other byte is what the buffer held.
+TEST(ReportLayouts, BuildersWriteExactlyTheDeclaredFields)
+{
+    struct Case {
+        Command code;
+        void (*build)(Report&);
+    };
+    const Case cases[] = {
+        {cmdWriteOpen, [](Report& r) { BuildWriteOpen(r, 0x01020304); }},
+        {cmdWriteClose, [](Report& r) { BuildWriteClose(r, 0xFFFFFFFF); }},
+        {cmdReadParam, [](Report& r) { BuildReadParam(r, 0xFFFF); }},
+        {cmdWriteParam, [](Report& r) { BuildWriteParam(r, 0x0102, -1); }},
+        {cmdReadClock, [](Report& r) { BuildReadClock(r); }},
+        {cmdSetClock,
+         [](Report& r) {
+             BuildSetClock(r, ClockRecord{0, 0, 0, 0, 0, 0, 0});
+         }},
+        {cmdEraseLog, [](Report& r) { BuildEraseLog(r); }},
+        {cmdApplyNetwork, [](Report& r) { BuildApplyNetwork(r); }},
+    };
+    EXPECT_EQ(std::size(cases), CommandLayouts().size()) << "a command without a case here";
+    for (const Case& c : cases) {
+        const CommandLayout* layout = LayoutOf(c.code);
+        ASSERT_NE(layout, nullptr) << int{c.code};
+        std::bitset<kReportSize> declared;
+        for (ReportField f : {kReportId, kCommandCode})
+            declared.set(f.at);
+        for (ReportField f : layout->request)
+            for (std::size_t i = 0; i < f.width; ++i)
+                declared.set(f.at + i);
+
+        Report a = Filled(0xAA);
+        Report b = Filled(0x55);
+        c.build(a);
+        c.build(b);
+        EXPECT_EQ(CommandOf(a), c.code);
+        EXPECT_EQ(a[0], 0);
+        for (std::size_t i = 0; i < kReportSize; ++i) {
+            if (declared.test(i)) {
+                EXPECT_EQ(a[i], b[i]) << "command " << int{c.code} << " byte " << i << " left as it was";
+            } else {
+                EXPECT_EQ(a[i], 0xAA) << "command " << int{c.code} << " byte " << i << " written";
+                EXPECT_EQ(b[i], 0x55) << "command " << int{c.code} << " byte " << i << " written";
+            }
+        }
+    }
+}
+
+// The fields of a layout lie in the payload, side by side, none over another.
+TEST(ReportLayouts, FieldsLieInThePayloadWithoutOverlap)
+{
+    for (const CommandLayout& layout : CommandLayouts()) {
+        for (std::span<const ReportField> fields : {layout.request, layout.reply}) {
+            std::bitset<kReportSize> used;
+            for (ReportField f : fields) {
+                EXPECT_GE(f.at, kCommandCode.at + kCommandCode.width) << int{layout.code};
+                EXPECT_LE(f.at + f.width, kReportSize) << int{layout.code};
+                for (std::size_t i = f.at; i < std::min<std::size_t>(f.at + f.width, kReportSize); ++i) {
+                    EXPECT_FALSE(used.test(i)) << "command " << int{layout.code} << " byte " << i << " twice";
+                    used.set(i);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(LayoutOf(0), nullptr);
+    EXPECT_EQ(LayoutOf(11), nullptr);
+}
+
 TEST(ReportReplies, ValueIsTwosComplementLittleEndian)
 {
     const struct {
@@ -100,6 +172,19 @@ TEST(Series, FromSerialNumber)
         EXPECT_EQ(SeriesFromSerial(c.serial), c.series) << "serial of length " << c.serial.size();
 }
 
+TEST(Series, AbilitiesComeWithTheSeries)
+{
+    const struct {
+        std::uint16_t series;
+        bool wifiAndLevels;
+    } cases[] = {{0, false}, {23, false}, {24, true}, {42, true}, {0xFFFF, true}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(HasAbility(c.series, Ability::None)) << c.series;
+        EXPECT_EQ(HasAbility(c.series, Ability::WiFi), c.wifiAndLevels) << c.series;
+        EXPECT_EQ(HasAbility(c.series, Ability::CriticalLevels), c.wifiAndLevels) << c.series;
+    }
+}
+
 TEST(PackedDateTime, LoggerFixedValue)
 {
     EXPECT_EQ(PackDateTime(22, 12, 30, 22, 20, 57), 1530750265);
@@ -124,12 +209,12 @@ TEST(FactoryDefaults, OnlyCalibrationAndLevelsHaveEntries)
         EXPECT_FALSE(d.get(static_cast<std::uint16_t>(n)).has_value()) << "parameter " << n;
 }
 
-TEST(ParameterMap, FindsBlocksAndScales)
+TEST(ParameterMap, FindsBlocks)
 {
     ASSERT_NE(FindParam(65), nullptr);
     EXPECT_EQ(FindParam(65)->number, paramPassw);
-    EXPECT_EQ(FindParam(paramTempOffset)->scaleExponent, 5);
-    EXPECT_EQ(FindParam(paramHumiOffset)->scaleExponent, 4);
+    ASSERT_NE(FindParam(paramTempOffset), nullptr);
+    EXPECT_EQ(FindParam(paramTempOffset)->count, 1);
     EXPECT_EQ(FindParam(29), nullptr);
     EXPECT_EQ(FindParam(41), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/sim_instrument.h"
+#include "page_values.h"
 #include "sent_reports.h"
 
 namespace limer::pages {
@@ -38,9 +39,8 @@ TEST_F(GeneralPageTest, ReadNumberShowsItsSign)
         inst->setParam(paramDeviceNumber, number);
         const OpResult result = GeneralReadNumber(link);
         EXPECT_EQ(sent(), std::vector<Sent>{Read(0)});
-        ASSERT_EQ(result.fields.size(), 1u);
-        EXPECT_EQ(result.fields[0].objectName(), "EditDeviceNumber");
-        EXPECT_EQ(std::get<std::string>(result.fields[0].value), std::to_string(number));
+        EXPECT_EQ(ShownNumbers(result),
+                  (std::vector<std::pair<SettingId, std::string>>{{SettingId::DeviceNumber, std::to_string(number)}}));
         EXPECT_EQ(Lines(result), std::vector<std::string>{"Чтение номера прибора успешно выполнено"});
     }
 }
@@ -58,8 +58,8 @@ TEST_F(GeneralPageTest, WriteNumberTakesAny32BitIntegerAndNothingElse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         inst->clearJournal();
-        const OpResult result = GeneralWriteNumber(c.text, link);
-        EXPECT_TRUE(result.fields.empty());
+        const OpResult result = GeneralWriteNumber({{SettingId::DeviceNumber, Typed(c.text)}}, link);
+        EXPECT_TRUE(result.updates.empty());
         if (c.value) {
             EXPECT_EQ(sent(), WithReadBack({Open(), Write(0, *c.value), Close()}));
             EXPECT_EQ(Lines(result), std::vector<std::string>{"Запись номера прибора успешно выполнена"});
@@ -90,7 +90,7 @@ TEST_F(GeneralPageTest, InitialiseWritesParametersZeroToTwentyFiveInOneSequence)
     EXPECT_EQ(sent(), WithReadBack(expected));
     EXPECT_EQ(sent().size(), 28u + 26u);
     EXPECT_EQ(Lines(result), std::vector<std::string>{"Инициализация прибора успешно выполнена"});
-    EXPECT_TRUE(result.fields.empty());
+    EXPECT_TRUE(result.updates.empty());
 
     EXPECT_EQ(inst->param(paramDeviceNumber), 0);
     EXPECT_EQ(inst->param(paramPressSlope), 150);
@@ -117,7 +117,7 @@ TEST_F(GeneralPageTest, LogMemWritesTheCounterThenReadsTheChannels)
         const OpResult result = GeneralReadLogMem(link);
         EXPECT_EQ(sent(), (std::vector<Sent>{Read(34), Read(31)}));
         EXPECT_EQ(Lines(result), std::vector<std::string>{"Чтение log mem " + std::to_string(count)});
-        EXPECT_TRUE(result.fields.empty());
+        EXPECT_TRUE(result.updates.empty());
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(GeneralPageTest, ReadNumberWithoutAReplyFillsNothing)
 {
     inst->unplug();
     const OpResult result = GeneralReadNumber(link);
-    EXPECT_TRUE(result.fields.empty());
+    EXPECT_TRUE(result.updates.empty());
     EXPECT_EQ(Lines(result), std::vector<std::string>{kNoLink});
 }
 

@@ -8,6 +8,7 @@
 #include "device/link.h"
 #include "device/params.h"
 #include "device/sim_instrument.h"
+#include "page_values.h"
 #include "pages/logger.h"
 #include "sent_reports.h"
 
@@ -31,14 +32,59 @@ std::vector<LogLine> Stamped(std::vector<std::string> texts)
     return lines;
 }
 
-template <typename T>
-std::optional<T> Field(const OpResult& r, const std::string& name)
+using S = SettingId;
+
+// The page as the operator left it: the list entry, the check boxes, the
+// levels as typed, and the date and time of the pickers.
+struct LogPageInput {
+    int intervalIndex = 0;
+    bool temperature = false;
+    bool humidity = false;
+    bool pressure = false;
+    std::string tLimitMin, tLimitMax, rhLimitMin, rhLimitMax;
+    int year = 2000, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+};
+
+SettingValues Values(const LogPageInput& in, char32_t separator)
 {
-    std::optional<T> value;
-    for (const FieldUpdate& f : r.fields)
-        if (f.objectName() == name)
-            value = std::get<T>(f.value);
-    return value;
+    return {
+        {S::LogInterval, Choice{in.intervalIndex}},
+        {S::LogTemperature, in.temperature},
+        {S::LogHumidity, in.humidity},
+        {S::LogPressure, in.pressure},
+        {S::TLimitMin, Typed(in.tLimitMin, separator)},
+        {S::TLimitMax, Typed(in.tLimitMax, separator)},
+        {S::RHLimitMin, Typed(in.rhLimitMin, separator)},
+        {S::RHLimitMax, Typed(in.rhLimitMax, separator)},
+        {S::Clock, ClockDateTime{in.year, in.month, in.day, in.hour, in.minute, in.second}},
+    };
+}
+
+OpResult Save(DeviceLink& link, const LogPageInput& in, char32_t separator)
+{
+    return SaveLogSettings(link, Values(in, separator));
+}
+
+std::optional<int> Entry(const OpResult& r, SettingId setting)
+{
+    const auto value = ValueOf(r, setting);
+    return value ? std::optional<int>(std::get<Choice>(*value).entry) : std::nullopt;
+}
+
+std::optional<bool> Flag(const OpResult& r, SettingId setting)
+{
+    const auto value = ValueOf(r, setting);
+    return value ? std::optional<bool>(std::get<bool>(*value)) : std::nullopt;
+}
+
+// A number handed back, as its field shows it.
+std::optional<std::string> Shown(const OpResult& r, SettingId setting, char32_t separator)
+{
+    const auto value = ValueOf(r, setting);
+    if (!value)
+        return std::nullopt;
+    return RawToSettingText(SettingOf(setting), std::get<RawValue>(*value).raw(), separator);
 }
 
 class LoggerPage : public ::testing::Test {
@@ -69,21 +115,22 @@ TEST(LoggerDefaults, ShowFactoryLevelsAndPageDefaults)
 {
     FactoryDefaults defaults;
     defaults.LoadFactoryDefaults();
-    const OpResult r = FillLogDefaults(defaults, U',');
-    EXPECT_EQ(Field<int>(r, "ComboBoxLogInterval"), 0);
-    EXPECT_EQ(Field<bool>(r, "CheckBoxTemperatureLog"), true);
-    EXPECT_EQ(Field<bool>(r, "CheckBoxHumidityLog"), true);
-    EXPECT_EQ(Field<bool>(r, "CheckBoxPressureLog"), false);
-    EXPECT_EQ(Field<std::string>(r, "EditTLimitMin"), "-30");
-    EXPECT_EQ(Field<std::string>(r, "EditTLimitMax"), "60");
-    EXPECT_EQ(Field<std::string>(r, "EditRHLimitMin"), "0");
-    EXPECT_EQ(Field<std::string>(r, "EditRHLimitMax"), "100");
+    const OpResult r = FillLogDefaults(defaults);
+    EXPECT_EQ(Entry(r, S::LogInterval), 0);
+    EXPECT_EQ(Flag(r, S::LogTemperature), true);
+    EXPECT_EQ(Flag(r, S::LogHumidity), true);
+    EXPECT_EQ(Flag(r, S::LogPressure), false);
+    EXPECT_EQ(Shown(r, S::TLimitMin, U','), "-30");
+    EXPECT_EQ(Shown(r, S::TLimitMax, U','), "60");
+    EXPECT_EQ(Shown(r, S::RHLimitMin, U','), "0");
+    EXPECT_EQ(Shown(r, S::RHLimitMax, U','), "100");
+    EXPECT_FALSE(ValueOf(r, S::Clock));  // the pickers are left as they are
     EXPECT_TRUE(r.log.empty());
 }
 
 TEST_F(LoggerPage, SaveSendsClockThenOneWriteSequence)
 {
-    const OpResult r = SaveLogSettings(link, Valid(), U'.');
+    const OpResult r = Save(link, Valid(), U'.');
     // clang-format off
     const std::vector<Bytes> expected = {
         {8, 56, 34, 12, 7, 1, 1, 23},                      // Sunday is 7
@@ -127,7 +174,7 @@ TEST_F(LoggerPage, ClockRecordOfTheSave)
         LogPageInput in = Valid();
         in.year = c.year, in.month = c.month, in.day = c.day;
         in.hour = 23, in.minute = 5, in.second = 9;
-        SaveLogSettings(link, in, U'.');
+        Save(link, in, U'.');
         // The packed date-time is fixed, whatever the pickers show.
         EXPECT_EQ(inst->param(paramLogDateTime), 1530750265) << c.year;
         const auto sent = inst->received();
@@ -146,8 +193,8 @@ TEST_F(LoggerPage, YearOfCenturyRoundTripsThroughTheInstrumentClock)
     for (const Case& c : cases) {
         LogPageInput in = Valid();
         in.year = c.savedYear, in.month = 12, in.day = 31, in.hour = 12, in.minute = 0, in.second = 0;
-        SaveLogSettings(link, in, U'.');
-        const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+        Save(link, in, U'.');
+        const LogReadOutcome out = ReadLogSettings(link, 24, 1);
         ASSERT_EQ(out.status, kOpComplete);
         ASSERT_TRUE(out.clock);
         EXPECT_EQ(out.clock->year, c.readYear);
@@ -195,7 +242,7 @@ TEST_F(LoggerPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
         inst->clearJournal();
         LogPageInput in = Valid();
         c.change(in);
-        const OpResult r = SaveLogSettings(link, in, U'.');
+        const OpResult r = Save(link, in, U'.');
         EXPECT_EQ(r.log, Stamped({c.message})) << c.what;
         EXPECT_FALSE(r.errorBox) << c.what;
         EXPECT_TRUE(inst->received().empty()) << c.what;
@@ -207,7 +254,7 @@ TEST_F(LoggerPage, ALevelThatIsNoNumberStopsBeforeTheRangeChecks)
     LogPageInput in = Valid();
     in.tLimitMin = "61";  // out of range, but the conversion of the next field fails first
     in.tLimitMax = "1-2";
-    const OpResult r = SaveLogSettings(link, in, U'.');
+    const OpResult r = Save(link, in, U'.');
     EXPECT_EQ(r.errorBox, "'1-2' is not a valid floating point value");
     EXPECT_TRUE(r.log.empty());
     EXPECT_TRUE(inst->received().empty());
@@ -228,7 +275,7 @@ TEST_F(LoggerPage, SaveAcceptsTheEdgesOfTheRanges)
     for (const Case& c : cases) {
         LogPageInput in = Valid();
         in.tLimitMin = c.tMin, in.tLimitMax = c.tMax, in.rhLimitMin = c.rhMin, in.rhLimitMax = c.rhMax;
-        const OpResult r = SaveLogSettings(link, in, U',');
+        const OpResult r = Save(link, in, U',');
         EXPECT_EQ(r.log, Stamped({"Запись настроек для регистратора данных успешно выполнена"})) << c.tMin;
         EXPECT_EQ(inst->param(paramTLimitMin), c.raw[0]);
         EXPECT_EQ(inst->param(paramTLimitMax), c.raw[1]);
@@ -241,7 +288,7 @@ TEST_F(LoggerPage, SaveThatLosesTheInstrumentMidwayLogsOnlyTheError)
 {
     const std::int32_t before = inst->param(paramLogInterval);
     inst->unplugAfter(5);  // clock, open, 28, 30, 31; the level writes fail
-    const OpResult r = SaveLogSettings(link, Valid(), U'.');
+    const OpResult r = Save(link, Valid(), U'.');
     EXPECT_EQ(r.log, Stamped({kNoLinkMessage}));
     EXPECT_EQ(inst->received().size(), 5u);
     EXPECT_EQ(inst->param(paramLogInterval), before);  // never committed
@@ -269,13 +316,13 @@ TEST_F(LoggerPage, ReadBackOfIntervalAndChannels)
     for (const Case& c : cases) {
         inst->setParam(paramLogInterval, c.code);
         inst->setParam(paramLogChannels, c.channels);
-        const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+        const LogReadOutcome out = ReadLogSettings(link, 24, 1);
         const auto msg = ::testing::Message() << "code " << c.code << " channels " << c.channels;
         EXPECT_EQ(out.status, c.status) << msg;
-        EXPECT_EQ(Field<int>(out.result, "ComboBoxLogInterval"), c.entry) << msg;
-        EXPECT_EQ(Field<bool>(out.result, "CheckBoxTemperatureLog"), c.t) << msg;
-        EXPECT_EQ(Field<bool>(out.result, "CheckBoxHumidityLog"), c.rh) << msg;
-        EXPECT_EQ(Field<bool>(out.result, "CheckBoxPressureLog"), c.p) << msg;
+        EXPECT_EQ(Entry(out.result, S::LogInterval), c.entry) << msg;
+        EXPECT_EQ(Flag(out.result, S::LogTemperature), c.t) << msg;
+        EXPECT_EQ(Flag(out.result, S::LogHumidity), c.rh) << msg;
+        EXPECT_EQ(Flag(out.result, S::LogPressure), c.p) << msg;
         EXPECT_EQ(out.clock.has_value(), c.status == kOpComplete) << msg;
     }
 }
@@ -283,16 +330,16 @@ TEST_F(LoggerPage, ReadBackOfIntervalAndChannels)
 TEST_F(LoggerPage, LevelsAreReadOnlyAboveSeries23)
 {
     inst->setParam(paramTLimitMin, -450);  // accepted by the save, implausible on reading
-    const LogReadOutcome old = ReadLogSettings(link, 23, 1, U'.');
+    const LogReadOutcome old = ReadLogSettings(link, 23, 1);
     EXPECT_EQ(old.status, kOpComplete);
-    EXPECT_FALSE(Field<std::string>(old.result, "EditTLimitMin"));
+    EXPECT_FALSE(ValueOf(old.result, S::TLimitMin));
     for (std::uint16_t p : {paramTLimitMin, paramTLimitMax, paramRHLimitMin, paramRHLimitMax})
         EXPECT_EQ(ReadsOf(*inst, p), 0);
 
     inst->clearJournal();
-    const LogReadOutcome wifi = ReadLogSettings(link, 24, 1, U',');
+    const LogReadOutcome wifi = ReadLogSettings(link, 24, 1);
     EXPECT_EQ(wifi.status, kReadImplausible);
-    EXPECT_EQ(Field<std::string>(wifi.result, "EditTLimitMin"), "-45");
+    EXPECT_EQ(Shown(wifi.result, S::TLimitMin, U','), "-45");
     for (std::uint16_t p : {paramTLimitMin, paramTLimitMax, paramRHLimitMin, paramRHLimitMax})
         EXPECT_EQ(ReadsOf(*inst, p), 1);
 }
@@ -316,7 +363,7 @@ TEST_F(LoggerPage, LevelPlausibilityBounds)
         for (std::uint16_t p : {paramTLimitMin, paramTLimitMax, paramRHLimitMin, paramRHLimitMax})
             inst->setParam(p, *d.get(p));
         inst->setParam(c.param, c.raw);
-        EXPECT_EQ(ReadLogSettings(link, 24, 1, U'.').status, c.plausible ? kOpComplete : kReadImplausible)
+        EXPECT_EQ(ReadLogSettings(link, 24, 1).status, c.plausible ? kOpComplete : kReadImplausible)
             << c.param << " = " << c.raw;
     }
 }
@@ -324,7 +371,7 @@ TEST_F(LoggerPage, LevelPlausibilityBounds)
 TEST_F(LoggerPage, CompletedReadHandsTheClockToThePickers)
 {
     inst->setClockReply(ClockRecord{7, 8, 9, 3, 29, 2, 24});
-    const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+    const LogReadOutcome out = ReadLogSettings(link, 24, 1);
     EXPECT_EQ(out.status, kOpComplete);
     EXPECT_EQ(out.clock, (ClockDateTime{2024, 2, 29, 9, 8, 7}));
     EXPECT_EQ(out.result.log, Stamped({"Чтение настроек для регистратора данных успешно выполнено"}));
@@ -350,7 +397,7 @@ TEST_F(LoggerPage, ClockReplyThatIsNoDateIsImplausible)
     // clang-format on
     for (const Case& c : cases) {
         inst->setClockReply(c.clock);
-        const LogReadOutcome out = ReadLogSettings(link, 24, 1, U'.');
+        const LogReadOutcome out = ReadLogSettings(link, 24, 1);
         EXPECT_EQ(out.status, kReadImplausible) << c.what;
         EXPECT_FALSE(out.clock) << c.what;
         EXPECT_TRUE(out.result.log.empty()) << c.what;
@@ -361,14 +408,14 @@ TEST_F(LoggerPage, ImplausibleReadGivesUpAtTheThirdAttempt)
 {
     inst->setParam(paramLogInterval, 13);
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        const LogReadOutcome out = ReadLogSettings(link, 24, attempt, U'.');
+        const LogReadOutcome out = ReadLogSettings(link, 24, attempt);
         EXPECT_EQ(out.status, kReadImplausible) << attempt;
         EXPECT_TRUE(out.result.log.empty()) << attempt;
     }
-    const LogReadOutcome last = ReadLogSettings(link, 24, 3, U'.');
+    const LogReadOutcome last = ReadLogSettings(link, 24, 3);
     EXPECT_EQ(last.status, kOpComplete);
     EXPECT_FALSE(last.clock);  // the pickers keep what they show
-    EXPECT_EQ(Field<int>(last.result, "ComboBoxLogInterval"), 0);  // the fields keep what was read
+    EXPECT_EQ(Entry(last.result, S::LogInterval), 0);  // the fields keep what was read
     EXPECT_EQ(last.result.log, Stamped({"ОШИБКА! Прочитанные настройки регистратора данных недостоверны"}));
 }
 
@@ -380,7 +427,7 @@ TEST_F(LoggerPage, ReadThatLosesTheInstrumentCompletesWithTheError)
         DeviceLink link2;
         link2.setHandle(transport2.open(transport2.add(inst2), nullptr));
         inst2->unplugAfter(answered);
-        const LogReadOutcome out = ReadLogSettings(link2, 24, 1, U'.');
+        const LogReadOutcome out = ReadLogSettings(link2, 24, 1);
         EXPECT_EQ(out.status, kOpComplete) << answered;
         EXPECT_FALSE(out.clock) << answered;
         EXPECT_EQ(out.result.log, Stamped({kNoLinkMessage})) << answered;

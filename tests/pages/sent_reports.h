@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,20 +43,24 @@ inline std::vector<Sent> Decode(const std::vector<Report>& reports)
 {
     std::vector<Sent> out;
     for (const Report& r : reports) {
-        EXPECT_EQ(r[0], 0) << "report ID";
-        switch (r[1]) {
+        EXPECT_EQ(Get(r, kReportId), 0u) << "report ID";
+        const Command cmd = CommandOf(r);
+        switch (cmd) {
         case cmdWriteOpen:
+            out.push_back({cmd, -1, Get(r, wire::WriteOpen::guard)});
+            break;
         case cmdWriteClose:
-            out.push_back({r[1], -1, GetU32(r, 2)});
+            out.push_back({cmd, -1, Get(r, wire::WriteClose::guard)});
             break;
         case cmdWriteParam:
-            out.push_back({r[1], GetU16(r, 2), static_cast<std::int32_t>(GetU32(r, 4))});
+            out.push_back({cmd, static_cast<int>(Get(r, wire::WriteParam::param)),
+                           static_cast<std::int32_t>(Get(r, wire::WriteParam::value))});
             break;
         case cmdReadParam:
-            out.push_back({r[1], GetU16(r, 2), 0});
+            out.push_back({cmd, static_cast<int>(Get(r, wire::ReadParam::param)), 0});
             break;
         default:
-            out.push_back({r[1], -1, 0});
+            out.push_back({cmd, -1, 0});
             break;
         }
     }
@@ -75,36 +80,22 @@ inline std::vector<Sent> WithReadBack(std::vector<Sent> sequence)
 
 using Bytes = std::vector<int>;
 
-// Byte 1 and the payload of a request: what the command owns. The bytes after
-// them are whatever the previous reply left and carry no meaning.
+// The code and the payload of a request: what the command owns. The bytes
+// after them are whatever the previous reply left and carry no meaning.
 inline Bytes Meaningful(const Report& r)
 {
-    std::size_t end = 2;
-    switch (r[1]) {
-    case cmdWriteOpen:
-    case cmdWriteClose:
-        end = 6;
-        break;
-    case cmdReadParam:
-        end = 4;
-        break;
-    case cmdWriteParam:
-        end = 8;
-        break;
-    case cmdSetClock:
-        end = 9;
-        break;
-    default:
-        break;
-    }
-    return Bytes(r.begin() + 1, r.begin() + static_cast<std::ptrdiff_t>(end));
+    std::size_t end = kCommandCode.at + kCommandCode.width;
+    if (const CommandLayout* layout = LayoutOf(CommandOf(r)))
+        for (ReportField f : layout->request)
+            end = std::max<std::size_t>(end, f.at + f.width);
+    return Bytes(r.begin() + kCommandCode.at, r.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 inline int ReadsOf(const SimInstrument& inst, std::uint16_t param)
 {
     int n = 0;
     for (const Report& r : inst.received())
-        n += r[1] == cmdReadParam && GetU16(r, 2) == param;
+        n += CommandOf(r) == cmdReadParam && Get(r, wire::ReadParam::param) == param;
     return n;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/sim_instrument.h"
+#include "page_values.h"
 #include "pages/calibration.h"
 #include "pages/general.h"
 #include "pages/logger.h"
@@ -22,32 +23,29 @@ namespace {
 
 constexpr const char* kPassword = "secret-42";
 
-LogPageInput LoggerInput()
+using S = SettingId;
+
+SettingValues LoggerInput()
 {
-    LogPageInput in;
-    in.intervalIndex = 3;
-    in.temperature = in.pressure = true;
-    in.tLimitMin = "-20";
-    in.tLimitMax = "40";
-    in.rhLimitMin = "10";
-    in.rhLimitMax = "90";
-    in.year = 2026, in.month = 12, in.day = 17;
-    in.hour = 10, in.minute = 20, in.second = 30;
-    return in;
+    return {
+        {S::LogInterval, Choice{3}},  {S::LogTemperature, true},    {S::LogHumidity, false},
+        {S::LogPressure, true},       {S::TLimitMin, Typed("-20")}, {S::TLimitMax, Typed("40")},
+        {S::RHLimitMin, Typed("10")}, {S::RHLimitMax, Typed("90")}, {S::Clock, ClockDateTime{2026, 12, 17, 10, 20, 30}},
+    };
 }
 
-WiFiPageInput WiFiInput()
+SettingValues WiFiInput()
 {
-    WiFiPageInput in;
-    in.intervalIndex = 2;
-    in.deviceName = "bench-7";
-    in.netName = "lab";
-    in.password = kPassword;
-    in.ipAddr = "10.  0.  0. 17";
-    in.mask = "255.255.255.  0";
-    in.gateway = "10.  0.  0.  1";
-    in.port = "9000";
-    return in;
+    return {
+        {S::WiFiInterval, Choice{2}},
+        {S::DeviceName, std::string("bench-7")},
+        {S::NetName, std::string("lab")},
+        {S::Password, std::string(kPassword)},
+        {S::IPAddr, std::string("10.  0.  0. 17")},
+        {S::Mask, std::string("255.255.255.  0")},
+        {S::Gateway, std::string("10.  0.  0.  1")},
+        {S::Port, Typed("9000")},
+    };
 }
 
 struct WriteOp {
@@ -63,21 +61,27 @@ std::vector<WriteOp> WriteOps()
         d.LoadFactoryDefaults();
         return d;
     }();
-    std::map<std::string, std::string> humi;
-    for (const Field* f : CalibrationFields(CalPage::Humi))
-        humi[f->objectName] = "1";
+    SettingValues humi;
+    for (const Setting& s : CalibrationSettings(CalPage::Humi))
+        humi[s.id] = Typed("1");
     return {
-        {"data logger save", [](DeviceLink& l) { return SaveLogSettings(l, LoggerInput(), U'.'); },
+        {"data logger save", [](DeviceLink& l) { return SaveLogSettings(l, LoggerInput()); },
          "Запись настроек для регистратора данных успешно выполнена"},
         {"Wi-Fi save", [](DeviceLink& l) { return SaveWiFiSettings(l, WiFiInput()); },
          "Запись настроек для Wi-Fi успешно выполнена"},
-        {"number write", [](DeviceLink& l) { return GeneralWriteNumber("4321", l); },
+        {"number write",
+         [](DeviceLink& l) {
+             return GeneralWriteNumber({{S::DeviceNumber, Typed("4321")}}, l);
+         },
          "Запись номера прибора успешно выполнена"},
         {"initialise", [](DeviceLink& l) { return GeneralInitialise(defaults, l); },
          "Инициализация прибора успешно выполнена"},
-        {"single write", [](DeviceLink& l) { return CalibrationSingleWrite(SingleOpId::PressSlope, "1.5", l, U'.'); },
+        {"single write",
+         [](DeviceLink& l) {
+             return CalibrationSingleWrite(S::PressSlope, {{S::PressSlope, Typed("1.5")}}, l);
+         },
          nullptr},
-        {"write-all", [humi](DeviceLink& l) { return CalibrationWriteAll(CoeffPage::Humi, humi, l, U'.'); }, nullptr},
+        {"write-all", [humi](DeviceLink& l) { return CalibrationWriteAll(CoeffPage::Humi, humi, l); }, nullptr},
     };
 }
 

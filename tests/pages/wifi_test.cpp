@@ -9,6 +9,7 @@
 #include "device/packed_text.h"
 #include "device/params.h"
 #include "device/sim_instrument.h"
+#include "page_values.h"
 #include "pages/address.h"
 #include "pages/logger.h"
 #include "pages/wifi.h"
@@ -18,17 +19,36 @@ namespace limer::pages {
 
 namespace {
 
-std::optional<FieldValue> Field(const OpResult& r, const std::string& name)
+using S = SettingId;
+
+std::optional<SettingValue> Field(const OpResult& r, SettingId setting) { return ValueOf(r, setting); }
+std::optional<SettingValue> Text(const char* s) { return SettingValue{std::string(s)}; }
+std::optional<SettingValue> Text(const std::string& s) { return SettingValue{s}; }
+std::optional<SettingValue> Index(int i) { return SettingValue{Choice{i}}; }
+std::optional<SettingValue> Number(std::int32_t n) { return SettingValue{RawValue{true, n}}; }
+
+// The page as the operator left it. Address texts are the fields' texts as
+// shown, dots and blanks included.
+struct WiFiPageInput {
+    int intervalIndex = 0;
+    std::string deviceName, netName, password;
+    std::string ipAddr, mask, gateway;
+    std::string port;
+};
+
+SettingValues Values(const WiFiPageInput& in)
 {
-    std::optional<FieldValue> value;
-    for (const FieldUpdate& f : r.fields)
-        if (f.objectName() == name)
-            value = f.value;
-    return value;
+    return {
+        {S::WiFiInterval, Choice{in.intervalIndex}},
+        {S::DeviceName, in.deviceName},
+        {S::NetName, in.netName},
+        {S::Password, in.password},
+        {S::IPAddr, in.ipAddr},
+        {S::Mask, in.mask},
+        {S::Gateway, in.gateway},
+        {S::Port, Typed(in.port)},
+    };
 }
-std::optional<FieldValue> Text(const char* s) { return FieldValue{std::string(s)}; }
-std::optional<FieldValue> Text(const std::string& s) { return FieldValue{s}; }
-std::optional<FieldValue> Index(int i) { return FieldValue{i}; }
 
 const std::string kReadBad = "ОШИБКА! Настройки Wi-Fi прочитаны неправильно";
 
@@ -117,20 +137,20 @@ TEST(AddressText, LayoutInTheField)
 TEST(WiFiDefaults, FillThePage)
 {
     const OpResult r = FillWiFiDefaults("secret");
-    EXPECT_EQ(Field(r, "EditDeviceName"), Text("box"));
-    EXPECT_EQ(Field(r, "EditPort"), Text("8888"));
-    EXPECT_EQ(Field(r, "ComboBoxWiFiInterval"), Index(0));
-    EXPECT_EQ(Field(r, "EditNetName"), Text("esp"));
-    EXPECT_EQ(Field(r, "EditPassw"), Text("secret"));
-    EXPECT_EQ(Field(r, "MaskEditIPAddr"), Text("192.168.  1.101"));
-    EXPECT_EQ(Field(r, "MaskEditMask"), Text("255.255.255.  0"));
-    EXPECT_EQ(Field(r, "MaskEditGateway"), Text("192.168.  1.  1"));
+    EXPECT_EQ(Field(r, S::DeviceName), Text("box"));
+    EXPECT_EQ(Field(r, S::Port), Number(8888));
+    EXPECT_EQ(Field(r, S::WiFiInterval), Index(0));
+    EXPECT_EQ(Field(r, S::NetName), Text("esp"));
+    EXPECT_EQ(Field(r, S::Password), Text("secret"));
+    EXPECT_EQ(Field(r, S::IPAddr), Text("192.168.  1.101"));
+    EXPECT_EQ(Field(r, S::Mask), Text("255.255.255.  0"));
+    EXPECT_EQ(Field(r, S::Gateway), Text("192.168.  1.  1"));
     EXPECT_TRUE(r.log.empty());
 }
 
 TEST_F(WiFiPage, SavingTheDefaultsSendsThePackedBlocks)
 {
-    const OpResult r = SaveWiFiSettings(link, Defaults());
+    const OpResult r = SaveWiFiSettings(link, Values(Defaults()));
 
     // Each text parameter travels least significant byte first, so the four
     // characters of a group appear reversed in report bytes 4..7.
@@ -244,7 +264,7 @@ TEST_F(WiFiPage, SaveRefusesAtTheFirstFailingCheckAndSendsNothing)
     for (const Case& c : cases) {
         WiFiPageInput in = Defaults();
         c.change(in);
-        const OpResult r = SaveWiFiSettings(link, in);
+        const OpResult r = SaveWiFiSettings(link, Values(in));
         EXPECT_EQ(r.log, (std::vector<LogLine>{{c.message, true}})) << c.what;
         EXPECT_TRUE(inst->received().empty()) << c.what;
     }
@@ -258,7 +278,7 @@ TEST_F(WiFiPage, SaveSendsFieldsAsTheyAre)
     in.deviceName = " сеть ";
     in.ipAddr = "010.  0.  0.  0";
     in.port = "65535";
-    const OpResult r = SaveWiFiSettings(link, in);
+    const OpResult r = SaveWiFiSettings(link, Values(in));
     ASSERT_EQ(r.log.size(), 4u);
     EXPECT_EQ(r.log[0], (LogLine{"010.0.0.0", false}));
     EXPECT_EQ(inst->param(paramWiFiInterval), 12);
@@ -268,7 +288,7 @@ TEST_F(WiFiPage, SaveSendsFieldsAsTheyAre)
     EXPECT_EQ(inst->param(61), 0x6E6E6E6E);  // 32 characters: no zero byte
 
     in.netName = std::string(31, 'n');
-    SaveWiFiSettings(link, in);
+    SaveWiFiSettings(link, Values(in));
     EXPECT_EQ(inst->param(61), 0x6E6E6E00);
 
     for (const LogLine& line : r.log)
@@ -297,7 +317,7 @@ TEST_F(WiFiPage, SaveThatLosesTheInstrumentMidwayLogsOnlyTheError)
         l.setHandle(t.open(t.add(sim), nullptr));
         sim->setParam(paramPort, 1234);
         sim->unplugAfter(c.answered);
-        const OpResult r = SaveWiFiSettings(l, Defaults());
+        const OpResult r = SaveWiFiSettings(l, Values(Defaults()));
         EXPECT_EQ(r.log, c.log) << c.answered;
         EXPECT_EQ(sim->networkApplyCount(), 0) << c.answered;
         EXPECT_EQ(sim->param(paramPort), c.answered == 40 ? 8888 : 1234) << c.answered;
@@ -307,14 +327,14 @@ TEST_F(WiFiPage, SaveThatLosesTheInstrumentMidwayLogsOnlyTheError)
 TEST_F(WiFiPage, ReadAllOfTheInstrumentDefaults)
 {
     const OpResult r = ReadWiFiSettings(link);
-    EXPECT_EQ(Field(r, "ComboBoxWiFiInterval"), Index(0));
-    EXPECT_EQ(Field(r, "EditDeviceName"), Text("box"));
-    EXPECT_EQ(Field(r, "EditNetName"), Text("esp"));
-    EXPECT_EQ(Field(r, "EditPassw"), Text("dvr59031642"));
-    EXPECT_EQ(Field(r, "MaskEditIPAddr"), Text("192.168.  1.101"));
-    EXPECT_EQ(Field(r, "MaskEditMask"), Text("255.255.255.  0"));
-    EXPECT_EQ(Field(r, "MaskEditGateway"), Text("192.168.  1.  1"));
-    EXPECT_EQ(Field(r, "EditPort"), Text("8888"));
+    EXPECT_EQ(Field(r, S::WiFiInterval), Index(0));
+    EXPECT_EQ(Field(r, S::DeviceName), Text("box"));
+    EXPECT_EQ(Field(r, S::NetName), Text("esp"));
+    EXPECT_EQ(Field(r, S::Password), Text("dvr59031642"));
+    EXPECT_EQ(Field(r, S::IPAddr), Text("192.168.  1.101"));
+    EXPECT_EQ(Field(r, S::Mask), Text("255.255.255.  0"));
+    EXPECT_EQ(Field(r, S::Gateway), Text("192.168.  1.  1"));
+    EXPECT_EQ(Field(r, S::Port), Number(8888));
     EXPECT_TRUE(r.log.empty());
     EXPECT_EQ(inst->received().size(), 38u);
 }
@@ -322,19 +342,18 @@ TEST_F(WiFiPage, ReadAllOfTheInstrumentDefaults)
 TEST_F(WiFiPage, ReadBackOfIntervalAndPort)
 {
     struct Case {
-        std::int32_t interval, port;
+        std::int32_t interval, port;  // the port is shown as it was read, also when it is wrong
         int item;
-        const char* portText;
         int intervalReads, portReads;
         bool bad;
         // clang-format off
     } cases[] = {
-        {12, 8888, 11, "8888", 1, 1, false},  // "24 часа"
-        {1, 0, 0, "0", 1, 1, false},
-        {0, 65535, 0, "65535", 4, 1, true},   // out of range: read again three times
-        {13, 80, 0, "80", 4, 1, true},
-        {5, -1, 4, "-1", 1, 4, true},
-        {5, 65536, 4, "65536", 1, 4, true},
+        {12, 8888, 11, 1, 1, false},  // "24 часа"
+        {1, 0, 0, 1, 1, false},
+        {0, 65535, 0, 4, 1, true},   // out of range: read again three times
+        {13, 80, 0, 4, 1, true},
+        {5, -1, 4, 1, 4, true},
+        {5, 65536, 4, 1, 4, true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -342,8 +361,8 @@ TEST_F(WiFiPage, ReadBackOfIntervalAndPort)
         inst->setParam(paramWiFiInterval, c.interval);
         inst->setParam(paramPort, c.port);
         const OpResult r = ReadWiFiSettings(link);
-        EXPECT_EQ(Field(r, "ComboBoxWiFiInterval"), Index(c.item)) << c.interval;
-        EXPECT_EQ(Field(r, "EditPort"), Text(c.portText)) << c.port;
+        EXPECT_EQ(Field(r, S::WiFiInterval), Index(c.item)) << c.interval;
+        EXPECT_EQ(Field(r, S::Port), Number(c.port)) << c.port;
         EXPECT_EQ(ReadsOf(*inst, paramWiFiInterval), c.intervalReads) << c.interval;
         EXPECT_EQ(ReadsOf(*inst, paramPort), c.portReads) << c.port;
         EXPECT_EQ(r.log, ReadLog(c.bad)) << c.interval;
@@ -355,20 +374,20 @@ TEST_F(WiFiPage, ReadAllRereadsBlocksThatCannotBeRight)
     struct Case {
         std::uint16_t first;
         std::size_t bytes;
-        const char* field;
+        SettingId field;
         std::string stored;
         std::string shown;
         int reads;  // of the block's first parameter
         // clang-format off
     } cases[] = {
-        {paramDeviceName, kNameBlockBytes, "EditDeviceName", "mySBSbox", "mySBSbox", 4},
-        {paramDeviceName, kNameBlockBytes, "EditDeviceName", "mysbsbox", "mysbsbox", 1},
-        {paramNetName, kNameBlockBytes, "EditNetName", "SBS", "SBS", 4},
-        {paramPassw, kNameBlockBytes, "EditPassw", "xSBS", "xSBS", 4},
-        {paramNetName, kNameBlockBytes, "EditNetName", std::string(32, 'n'), std::string(32, 'n'), 1},
-        {paramIPAddr, kAddressBlockBytes, "MaskEditIPAddr", "192.168.1", "192.168.  1.   ", 4},
-        {paramMask, kAddressBlockBytes, "MaskEditMask", "255.255.x.0", "255.255.   .  0", 4},
-        {paramGateway, kAddressBlockBytes, "MaskEditGateway", "10.0.0.1", " 10.  0.  0.  1", 1},
+        {paramDeviceName, kNameBlockBytes, S::DeviceName, "mySBSbox", "mySBSbox", 4},
+        {paramDeviceName, kNameBlockBytes, S::DeviceName, "mysbsbox", "mysbsbox", 1},
+        {paramNetName, kNameBlockBytes, S::NetName, "SBS", "SBS", 4},
+        {paramPassw, kNameBlockBytes, S::Password, "xSBS", "xSBS", 4},
+        {paramNetName, kNameBlockBytes, S::NetName, std::string(32, 'n'), std::string(32, 'n'), 1},
+        {paramIPAddr, kAddressBlockBytes, S::IPAddr, "192.168.1", "192.168.  1.   ", 4},
+        {paramMask, kAddressBlockBytes, S::Mask, "255.255.x.0", "255.255.   .  0", 4},
+        {paramGateway, kAddressBlockBytes, S::Gateway, "10.0.0.1", " 10.  0.  0.  1", 1},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -396,7 +415,7 @@ TEST_F(WiFiPage, ReadAllThatLosesTheInstrumentCompletesWithTheError)
         sim->unplugAfter(answered);
         const OpResult r = ReadWiFiSettings(l);
         EXPECT_EQ(r.log, (std::vector<LogLine>{{kNoLinkMessage, true}})) << answered;
-        EXPECT_FALSE(Field(r, "EditPort")) << answered;
+        EXPECT_FALSE(Field(r, S::Port)) << answered;
         EXPECT_EQ(sim->received().size(), static_cast<std::size_t>(answered)) << answered;
     }
 }

@@ -1,0 +1,148 @@
+"""The window as a screen reader reads it (run by e2e_atspi.sh with the
+real program and a simulated series 24 instrument): what the accessibility
+tree says of the window, its tabs, its pages and their controls, and the
+events it sends. Each table row is one expectation; a failed row prints
+what was read instead."""
+
+import sys
+
+import atspi_client as at
+
+TITLE = " ЛИМЕР USB Конфигуратор v.1.0."
+TABS = ["Регистратор данных", "Wi-Fi", "Обшие", "Температура", "Влажность", "Давление"]
+
+# The push buttons of each page, in the order the tree holds them: each one
+# named by its caption.
+BUTTONS = {
+    "Регистратор данных": ["Очистить память", "По умолчанию", "Прочитать", "Сохранить"],
+    "Wi-Fi": ["По умолчанию", "Прочитать", "Сохранить"],
+    "Обшие": ["Прочитать", "Записать", "Инициализировать", "Button1"],
+    "Температура": ["Чтение", "Запись", "Чтение", "Запись", "По умолчанию", "Прочитать", "Записать"],
+    "Влажность": ["Чтение", "Запись", "Чтение", "Запись", "По умолчанию", "Прочитать", "Записать"],
+    "Давление": ["Чтение", "Запись", "Чтение", "Запись"],
+}
+
+# The captions on each page that are labels of their own.
+LABELS = {
+    "Регистратор данных": ["Время", "Дата", "мин.", "макс.", "Температура:", "Влажность:", "Интервал записи"],
+    "Wi-Fi": ["Имя", "Интервал опроса", "Имя", "Пароль", "IP адрес", "Маска", "Шлюз", "Порт"],
+    "Обшие": ["Номер прибора"],
+}
+
+app = at.find_application("limer-config")
+window = at.window(app, "ЛИМЕР USB Конфигуратор")
+tree = at.walk(window)
+
+
+def of_role(nodes, role):
+    return [n for n in nodes if n.role == role]
+
+
+def tab_list():
+    return at.find_one(window, [("page tab list", None)])
+
+
+def page_tabs():
+    return [n for n in at.walk(tab_list().acc)[1:] if n.role == "page tab"]
+
+
+def pages():
+    """Each page's subtree by its tab's caption: the layered pane holds the
+    pages in the order of the tabs."""
+    pane = at.find_one(window, [("layered pane", None)])
+    out = {}
+    for i, tab in enumerate(page_tabs()):
+        out[tab.name] = at.walk(pane.acc.getChildAtIndex(i))
+    return out
+
+
+def expect_equal(what, read, expected):
+    return read == expected, f"{what}: read {read!r}, expected {expected!r}"
+
+
+def check_window_title():
+    return expect_equal("window name", window.name, TITLE)
+
+
+def check_tab_names():
+    return expect_equal("tab names", [t.name for t in page_tabs()], TABS)
+
+
+def check_current_tab():
+    return expect_equal("tab list's name (the current tab)", tab_list().name, TABS[0])
+
+
+def check_series_24_tabs_showing():
+    showing = [t.name for t in page_tabs() if t.showing]
+    return all(name in showing for name in TABS[:2]), f"showing tabs: {showing!r}"
+
+
+def check_only_the_current_page_is_showing():
+    shown = [name for name, nodes in pages().items() if nodes[0].showing]
+    return expect_equal("pages showing", shown, [TABS[0]])
+
+
+def check_buttons_named_by_caption():
+    read = {name: [n.name for n in of_role(nodes, "push button")] for name, nodes in pages().items()}
+    return expect_equal("push buttons by page", read, BUTTONS)
+
+
+def check_labels():
+    got = pages()
+    read = {name: sorted(n.name for n in of_role(got[name], "label")) for name in LABELS}
+    return expect_equal("labels by page", read, {k: sorted(v) for k, v in LABELS.items()})
+
+
+def check_controls_of_the_current_page_are_showing():
+    nodes = pages()[TABS[0]]
+    hidden = [str(n).strip() for n in nodes[1:] if n.role in ("push button", "check box", "combo box", "text",
+                                                              "spin button", "label") and not n.showing]
+    return not hidden, f"not showing: {hidden!r}"
+
+
+def check_event_log_lines_are_read():
+    # A one-column table of lines (the stock view that keeps a long log fast):
+    # a screen reader reads its cells as it reads a list's items.
+    logs = [n for n in at.walk(window) if n.role in ("list", "table") and len(n.path) == 2]
+    if len(logs) != 1 or not logs[0].showing:
+        return False, f"logs at the window's level: {[str(n) for n in logs]!r}"
+    lines = [n.name for n in at.walk(logs[0].acc) if n.role in ("list item", "table cell")]
+    found = [line for line in lines if line.endswith("-> Обнаружен подключенный прибор ЛИМЕР 24-й серии")]
+    return len(found) == 1, f"lines read: {lines!r}"
+
+
+def check_focus_event_names_the_button():
+    logger = pages()[TABS[0]]
+    button = [n for n in logger if n.role == "push button" and n.name == "Сохранить"][0]
+    with at.EventRecorder("object:state-changed:focused") as rec:
+        if not at.grab_focus(button):
+            return False, "the button did not take the focus"
+        event = rec.wait(lambda e: e[1] == "push button" and e[2] == "Сохранить" and e[3] == 1)
+    return event is not None, f"focus events: {rec.events!r}"
+
+
+CHECKS = [
+    ("the window is named by its title", check_window_title),
+    ("the tabs are named by their captions, in order", check_tab_names),
+    ("the tab list is named by the current tab", check_current_tab),
+    ("a series 24 instrument's tabs are showing", check_series_24_tabs_showing),
+    ("only the current page is showing", check_only_the_current_page_is_showing),
+    ("every push button is named by its caption", check_buttons_named_by_caption),
+    ("every label is named by its caption", check_labels),
+    ("the current page's controls are showing", check_controls_of_the_current_page_are_showing),
+    ("the event log's lines are read, the found line among them", check_event_log_lines_are_read),
+    ("focus on a button sends a focus event that names it", check_focus_event_names_the_button),
+]
+
+failed = 0
+for what, check in CHECKS:
+    try:
+        ok, detail = check()
+    except Exception as e:  # a lookup that fails is a failed row
+        ok, detail = False, f"{type(e).__name__}: {e}"
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        print("      " + detail)
+        failed += 1
+print(f"AT-SPI: {len(CHECKS) - failed} of {len(CHECKS)} expectations hold")
+sys.exit(1 if failed else 0)
