@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -42,9 +43,10 @@
 #include <unistd.h>
 
 #include "app/device_worker.h"
-#include "app/event_log_view.h"
+#include "app/event_log.h"
 #include "app/field_presentation.h"
-#include "app/form_setting.h"
+#include "app/main_window.h"
+#include "app/operation_runner.h"
 #include "device/link.h"
 #include "device/params.h"
 #include "device/sim_instrument.h"
@@ -355,10 +357,30 @@ private:
     std::unique_ptr<SimTransport> inner_;
 };
 
+// The window's timers tick only when the benchmark says (as in its tests).
+class HeldTimers : public QObject {
+public:
+    explicit HeldTimers(QWidget& window) : QObject(&window)
+    {
+        for (const char* name : {"Timer1", "TimerLoadGIF", "TimerDateTime"})
+            window.findChild<QTimer*>(QString::fromLatin1(name))->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
+void Tick(MainWindow& form, const char* timer)
+{
+    QMetaObject::invokeMethod(form.findChild<QTimer*>(QString::fromLatin1(timer)), "timeout", Qt::DirectConnection);
+}
+
+QTabWidget* Tabs(MainWindow& form) { return form.findChild<QTabWidget*>(QStringLiteral("PageControl")); }
+
 struct Bench {
     std::shared_ptr<SimInstrument> instrument;
     qint64 deviceThread = 0;  // the window's device worker
-    std::unique_ptr<TFormSetting> form;
+    std::unique_ptr<MainWindow> form;
     QStringList errors;
 };
 
@@ -372,13 +394,14 @@ std::unique_ptr<Bench> StartWindow(bool withInstrument, bool manualTimers)
         bench->instrument = std::make_shared<SimInstrument>(options);
         transport->add(bench->instrument);
     }
-    FormOptions options;
+    WindowOptions options;
     options.transport = std::make_unique<NotingTransport>(std::move(transport));
     options.settings = LoadedSettings{};  // the defaults, never the user's
-    options.manualTimers = manualTimers;
     Bench* b = bench.get();
     options.errorReporter = [b](const QString& message) { b->errors << message; };
-    bench->form = std::make_unique<TFormSetting>(std::move(options));
+    bench->form = std::make_unique<MainWindow>(std::move(options));
+    if (manualTimers)
+        new HeldTimers(*bench->form);
     bench->form->show();
     QCoreApplication::processEvents();
     bench->deviceThread = ThreadNamed(QStringLiteral("device"));
@@ -404,9 +427,9 @@ bool RunUntil(const std::function<bool()>& idle, int timeoutMs = 30000)
 }
 
 // Until the window's device worker has nothing left.
-bool RunUntilIdle(TFormSetting& form, int timeoutMs = 30000)
+bool RunUntilIdle(MainWindow& form, int timeoutMs = 30000)
 {
-    return RunUntil([&form] { return form.waitForIdle(0); }, timeoutMs);
+    return RunUntil([&form] { return form.operations().idle(); }, timeoutMs);
 }
 
 // Lets what was posted (paints among them) run.
@@ -480,10 +503,10 @@ std::optional<Timed> TimeOnWindow(Bench& bench, const std::function<void()>& act
     return t;
 }
 
-QWidget* PageOf(TFormSetting& form, QWidget* control)
+QWidget* PageOf(MainWindow& form, QWidget* control)
 {
     for (QWidget* w = control; w; w = w->parentWidget()) {
-        if (w->parentWidget() && w->parentWidget()->parentWidget() == form.pageTabs)
+        if (w->parentWidget() && w->parentWidget()->parentWidget() == Tabs(form))
             return w;
     }
     return nullptr;
@@ -494,30 +517,30 @@ QWidget* PageOf(TFormSetting& form, QWidget* control)
 struct Operation {
     std::string name;
     QPushButton* button = nullptr;  // the page the operation is on
-    std::function<void(TFormSetting&)> prepare;
-    std::function<void(TFormSetting&)> run;
-    std::function<void(TFormSetting&)> finish;
+    std::function<void(MainWindow&)> prepare;
+    std::function<void(MainWindow&)> run;
+    std::function<void(MainWindow&)> finish;
 };
 
-std::function<void(TFormSetting&)> Click(QPushButton* button)
+std::function<void(MainWindow&)> Click(QPushButton* button)
 {
-    return [button](TFormSetting&) { button->click(); };
+    return [button](MainWindow&) { button->click(); };
 }
 
 template <class W = QPushButton>
-W* Control(const TFormSetting& form, const ControlKey& key)
+W* Control(const MainWindow& form, const ControlKey& key)
 {
-    for (const ::Control* control : DeviceControls())
+    for (const ::Control* control : AllControls())
         if (control->key == key)
             return form.findChild<W*>(QString::fromLatin1(control->objectName));
     return nullptr;
 }
 
 // The text fields on the page of a button.
-std::vector<QLineEdit*> TextFieldsBeside(TFormSetting& form, QPushButton* button)
+std::vector<QLineEdit*> TextFieldsBeside(MainWindow& form, QPushButton* button)
 {
     std::vector<QLineEdit*> edits;
-    for (const ::Control* row : DeviceControls()) {
+    for (const ::Control* row : AllControls()) {
         if (row->widget != Widget::LineEdit && row->widget != Widget::AddressEdit)
             continue;
         auto* edit = Control<QLineEdit>(form, row->key);
@@ -553,9 +576,9 @@ struct EmptiedFields {
 };
 
 // The window's operations, with their buttons found before any is timed.
-std::vector<Operation> Operations(TFormSetting& form)
+std::vector<Operation> Operations(MainWindow& form)
 {
-    using F = TFormSetting;
+    using F = MainWindow;
     std::vector<Operation> ops;
     auto click = [&](const char* name, Id field, std::function<void(F&)> prepare = {}) {
         QPushButton* button = Control(form, field);
@@ -597,10 +620,10 @@ std::vector<Operation> Operations(TFormSetting& form)
     click("ButtonWiFiWriteAllClick", Id::WiFiWriteAll);
     // The deferred operations run in TimerLoadGIF's tick: armed by their
     // button first, the tick is what is timed.
-    auto tick = [](F& f) { f.TimerLoadGIFTimer(); };
+    auto tick = [](F& f) { Tick(f, "TimerLoadGIF"); };
     auto completeErase = [](F& f) {
-        f.TimerLoadGIFTimer();
-        f.TimerLoadGIFTimer();
+        Tick(f, "TimerLoadGIF");
+        Tick(f, "TimerLoadGIF");
     };
     auto deferred = [&](const char* name, Id field, std::function<void(F&)> then = {}) {
         QPushButton* button = Control(form, field);
@@ -625,13 +648,13 @@ std::vector<Operation> Operations(TFormSetting& form)
 void BenchOperations(int runs)
 {
     auto bench = StartWindow(true, true);
-    TFormSetting& form = *bench->form;
-    form.Timer1Timer();
+    MainWindow& form = *bench->form;
+    Tick(form, "Timer1");
     if (!RunUntilIdle(form) || !Control(form, Id::TempReadAll)->isEnabled()) {
         Fail("the window did not find the simulated instrument");
         return;
     }
-    form.ServiceHotKeyActivated();  // the service pages, as the hot key shows them
+    form.toggleServicePages();  // the service pages, as the hot key shows them
     Settle(100);
     BareLink bare;
 
@@ -658,7 +681,7 @@ void BenchOperations(int runs)
     auto runPair = [&](std::size_t i, bool bareFirst) -> std::optional<Pair> {
         const Operation& op = ops[i];
         if (QWidget* page = PageOf(form, op.button))
-            form.pageTabs->setCurrentWidget(page);
+            Tabs(form)->setCurrentWidget(page);
         if (op.prepare)
             op.prepare(form);
         Settle();
@@ -677,7 +700,7 @@ void BenchOperations(int runs)
             Fail(op.name + " showed an error: " + bench->errors.join(QStringLiteral("; ")).toStdString());
             return std::nullopt;
         }
-        if (form.busy()) {
+        if (form.operations().busy()) {
             Fail(op.name + " left the window busy");
             return std::nullopt;
         }
@@ -720,7 +743,7 @@ void BenchOperations(int runs)
             samples[i].busy.push_back(best->window.busyMs);
         }
         // A discovery tick with the instrument attached and known.
-        auto tick = TimeOnWindow(*bench, [&] { form.Timer1Timer(); });
+        auto tick = TimeOnWindow(*bench, [&] { Tick(form, "Timer1"); });
         if (!tick)
             return;
         tickStalls.push_back(tick->stallMs);
@@ -829,27 +852,28 @@ void BenchEventLog(int rounds)
     std::vector<double> cost[3];
     for (int round = 0; round < rounds; ++round) {
         auto bench = StartWindow(false, true);
-        TFormSetting& form = *bench->form;
-        EventLogView* list = form.eventLogList;
+        MainWindow& form = *bench->form;
+        auto* list = form.findChild<QTableView*>(QStringLiteral("ListBox1"));
+        EventLog& log = form.operations().eventLog();
         Settle(50);
         for (int k = 0; k < 3; ++k) {
-            while (list->count() < sizes[k])
-                form.addLogLineDirect(
+            while (log.count() < sizes[k])
+                form.operations().logDirect(
                     QStringLiteral("12:00:00 -> Чтение калибровочных коэффициентов успешно выполнено"));
             Settle(50);
             std::vector<double> lines;
             for (int n = 0; n < kLines; ++n) {
                 const qint64 start = App()->now();
-                form.LogMessage(QStringLiteral("Запись калибровочных коэффициентов успешно выполнена"));
+                form.operations().log(QStringLiteral("Запись калибровочных коэффициентов успешно выполнена"));
                 const qint64 mid = App()->now();
                 QCoreApplication::processEvents();  // the new line painted
                 if (qEnvironmentVariableIsSet("LIMER_BENCH_TRACE") && n % 50 == 0)
                     std::fprintf(stderr, "log line: call %.3f ms, events %.3f ms\n", double(mid - start) / 1e6,
                                  double(App()->now() - mid) / 1e6);
                 lines.push_back(double(App()->now() - start) / 1e6);
-                const int last = list->count() - 1;
-                const QRect shown = list->rowRect(last);
-                if (list->currentRow() != last || !list->viewport()->rect().contains(shown)) {
+                const int last = log.count() - 1;
+                const QRect shown = list->visualRect(list->model()->index(last, 0));
+                if (list->currentIndex().row() != last || !list->viewport()->rect().contains(shown)) {
                     Fail(Format("the newest line is not selected and in view at %d lines", last + 1));
                     return;
                 }
@@ -876,7 +900,7 @@ void BenchEventLog(int rounds)
 void BenchLoadGifTimer()
 {
     auto bench = StartWindow(true, false);
-    TFormSetting& form = *bench->form;
+    MainWindow& form = *bench->form;
     QElapsedTimer wait;
     wait.start();
     QPushButton* readAll = Control(form, Id::LogReadAll);
@@ -889,12 +913,13 @@ void BenchLoadGifTimer()
     bench->instrument->clearJournal();
     qint64 armed = 0, ticked = 0;
     std::size_t sentBeforeTick = 0;
-    QObject::connect(form.TimerLoadGIF, &QTimer::timeout, form.TimerLoadGIF, [&] {
-        if (ticked == 0) {
-            ticked = App()->now();
-            sentBeforeTick = bench->instrument->received().size();
-        }
-    });
+    QObject::connect(form.findChild<QTimer*>(QStringLiteral("TimerLoadGIF")), &QTimer::timeout,
+                     form.findChild<QTimer*>(QStringLiteral("TimerLoadGIF")), [&] {
+                         if (ticked == 0) {
+                             ticked = App()->now();
+                             sentBeforeTick = bench->instrument->received().size();
+                         }
+                     });
     QMetaObject::invokeMethod(
         App(),
         [&] {

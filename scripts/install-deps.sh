@@ -34,6 +34,8 @@ tzdata
 imagemagick
 librsvg2-bin
 desktop-file-utils
+mandoc
+lintian
 fonts-dejavu-core
 udev
 g++-mingw-w64-x86-64-posix

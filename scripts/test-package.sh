@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds the Debian package, installs it as a user would on Debian 12, checks
-# what landed, starts the installed program with the simulated instrument
-# under Xvfb until it reports the instrument, and removes the package again.
-# Installs into the running system: meant for a throwaway machine or CI.
+# Builds the two Debian packages and has lintian look at them; installs
+# limerctl alone as a headless provisioning station would and runs it, then
+# limer-config beside it as a desktop would, starts the installed window with
+# the simulated instrument under Xvfb until it reports the instrument, and
+# removes both packages again. Installs into the running system: meant for a
+# throwaway machine or CI.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -23,42 +25,84 @@ fail() {
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIMER_BUILD_TESTS=OFF
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
-rm -f "$BUILD"/limer-config_*.deb
+rm -f "$BUILD"/limer-config_*.deb "$BUILD"/limerctl_*.deb
 cmake --build "$BUILD" --target package
 
-set -- "$BUILD"/limer-config_*.deb
-{ [ $# -eq 1 ] && [ -f "$1" ]; } || fail "expected one limer-config_<version>_<arch>.deb in $BUILD"
-DEB=$(pwd)/$1
-echo "test-package: built $(basename "$DEB")"
+one_deb() {
+    set -- "$BUILD"/"$1"_*.deb
+    { [ $# -eq 1 ] && [ -f "$1" ]; } || fail "expected one $1_<version>_<arch>.deb in $BUILD"
+    echo "$(pwd)/$1"
+}
+CTL_DEB=$(one_deb limerctl)
+DEB=$(one_deb limer-config)
+echo "test-package: built $(basename "$CTL_DEB") and $(basename "$DEB")"
 
-depends=$(dpkg-deb -f "$DEB" Depends)
-echo "test-package: Depends: $depends"
-for lib in libqt6widgets6 libhidapi-hidraw0 qt6-qpa-plugins; do
-    echo "$depends" | grep -q "$lib" || fail "Depends does not name $lib"
+# A headless station: limerctl pulls in neither Qt's widgets nor a display.
+depends=$(dpkg-deb -f "$CTL_DEB" Depends)
+echo "test-package: limerctl Depends: $depends"
+echo "$depends" | grep -q libhidapi-hidraw0 || fail "limerctl's Depends does not name libhidapi-hidraw0"
+for lib in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libx11 libxcb; do
+    if echo "$depends" | grep -q "$lib"; then
+        fail "limerctl depends on $lib"
+    fi
 done
-[ "$(dpkg-deb -f "$DEB" Section)" = utils ] || fail "section is not utils"
+depends=$(dpkg-deb -f "$DEB" Depends)
+echo "test-package: limer-config Depends: $depends"
+for lib in libqt6widgets6 qt6-qpa-plugins "limerctl (= $(dpkg-deb -f "$CTL_DEB" Version))"; do
+    echo "$depends" | grep -qF "$lib" || fail "limer-config's Depends does not name $lib"
+done
+for deb in "$CTL_DEB" "$DEB"; do
+    [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "$(basename "$deb"): section is not utils"
+done
+
+# lintian's errors fail the run; its warnings are shown.
+if command -v lintian >/dev/null 2>&1; then
+    for deb in "$CTL_DEB" "$DEB"; do
+        lintian --fail-on error "$deb" || fail "lintian finds errors in $(basename "$deb")"
+    done
+fi
 
 SCRATCH=$(mktemp -d)
 installed=""
 cleanup() {
     if [ -n "$installed" ]; then
-        $SUDO env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q limer-config >/dev/null || true
+        $SUDO env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q limer-config limerctl >/dev/null || true
     fi
     rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$DEB"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$CTL_DEB"
 installed=yes
+for f in /usr/bin/limerctl \
+         /usr/share/man/man1/limerctl.1.gz \
+         /usr/share/bash-completion/completions/limerctl \
+         /usr/share/fish/vendor_completions.d/limerctl.fish \
+         /usr/share/doc/limerctl/copyright \
+         /usr/lib/udev/rules.d/70-limer.rules; do
+    [ -f "$f" ] || fail "$f was not installed"
+    dpkg -S "$f" 2>/dev/null | grep -q '^limerctl:' || fail "$f does not belong to limerctl"
+done
+[ ! -e /usr/bin/limer-config ] || fail "limerctl's package brought the window"
+# The installed limerctl on a machine with no display at all.
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SCRATCH" /usr/bin/limerctl --version \
+    | grep -qx "limerctl $(dpkg-deb -f "$CTL_DEB" Version)" || fail "limerctl --version does not print its version"
+(cd "$SCRATCH" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SCRATCH" /usr/bin/limerctl read --simulate -o p.toml \
+    && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SCRATCH" /usr/bin/limerctl apply p.toml --each --count 2 \
+        --record station.csv --simulate=18000001,18000002 >station.out) \
+    || fail "the installed limerctl did not read and apply a profile"
+[ "$(grep -c ',done,' "$SCRATCH/station.csv")" -eq 2 ] || fail "the installed station did not record two instruments"
+echo "test-package: the installed limerctl configured: $(tr '\n' ';' <"$SCRATCH/station.out")"
 
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$DEB"
 for f in /usr/bin/limer-config \
          /usr/share/applications/limer-config.desktop \
          /usr/share/icons/hicolor/scalable/apps/limer-config.svg \
          /usr/share/icons/hicolor/256x256/apps/limer-config.png \
-         /usr/lib/udev/rules.d/70-limer.rules; do
+         /usr/share/doc/limer-config/copyright; do
     [ -f "$f" ] || fail "$f was not installed"
-    dpkg -S "$f" >/dev/null 2>&1 || fail "$f does not belong to the package"
+    dpkg -S "$f" 2>/dev/null | grep -q '^limer-config:' || fail "$f does not belong to limer-config"
 done
 [ -x /usr/bin/limer-config ] || fail "/usr/bin/limer-config is not executable"
 
@@ -107,9 +151,14 @@ env -u QT_QPA_PLATFORM HOME="$SCRATCH" xvfb-run -a -s "-screen 0 1024x768x24" "$
     || { cat "$EVENTS" 2>/dev/null; fail "no \"$FOUND_LINE\" within $WAIT_SECONDS s"; }
 echo "test-package: the installed program logged: $(grep -F "$FOUND_LINE" "$EVENTS")"
 
+# Removing the window leaves the station as it was.
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q limer-config
+[ ! -e /usr/bin/limer-config ] || fail "/usr/bin/limer-config is still there after its removal"
+[ -x /usr/bin/limerctl ] && [ -f /usr/lib/udev/rules.d/70-limer.rules ] \
+    || fail "removing limer-config took limerctl or the rule with it"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q limerctl
 installed=""
-for f in /usr/bin/limer-config /usr/lib/udev/rules.d/70-limer.rules; do
+for f in /usr/bin/limerctl /usr/lib/udev/rules.d/70-limer.rules; do
     [ ! -e "$f" ] || fail "$f is still there after removal"
 done
 echo "test-package: passed"

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QValidator>
 
-#include "app/field_widgets.h"
 #include "pages/address.h"
 
 namespace {
@@ -39,13 +38,11 @@ public:
 
 AddressEdit::AddressEdit(QWidget* parent) : QLineEdit(parent)
 {
-    // Blanks as wide as digits, so the groups line up as positions.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (font().pointSizeF() > 0)
-        fixed.setPointSizeF(font().pointSizeF());
-    else
-        fixed.setPixelSize(font().pixelSize());
-    fixed.setStyleStrategy(QFont::PreferNoShaping);  // digits and dots look the same unshaped
+    // Blanks as wide as digits, so the groups line up as positions: the
+    // system's fixed-pitch family; the size stays the page's.
+    QFont fixed;
+    fixed.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    fixed.setStyleHint(QFont::TypeWriter);
     setFont(fixed);
     setMaxLength(kLength);
     setValidator(new AddressPatternValidator(this));
@@ -54,7 +51,7 @@ AddressEdit::AddressEdit(QWidget* parent) : QLineEdit(parent)
 
 void AddressEdit::setAddressText(const QString& text)
 {
-    ShowLineText(this, QString::fromStdString(limer::pages::LayAddressText(text.toStdString())));
+    setText(QString::fromStdString(limer::pages::LayAddressText(text.toStdString())));
 }
 
 void AddressEdit::putAt(int position, QChar c)

@@ -8,7 +8,12 @@
 // left and moves to the next one; Backspace and Delete blank positions and
 // never remove a dot. Paste puts the pasted text in as setAddressText does.
 // Any other change that would break the pattern (drag and drop, the context
-// menu) is refused.
+// menu) is refused by a validator.
+//
+// Not QLineEdit's input mask: text() of a masked edit drops the blanks, so a
+// blank typed between two digits, which the address check must refuse,
+// would vanish; and "." there leaves the group it ends as typed instead of
+// right-aligning it.
 #pragma once
 
 #include <QLineEdit>

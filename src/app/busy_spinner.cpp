@@ -24,9 +24,7 @@ BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent), frameTimer_(new QTi
     frameTimer_->setInterval(timings::kSpinnerFrame);
     connect(frameTimer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + kStepDegrees) % 360;
-        // Only the arc's square changes from one frame to the next; the
-        // rest of the picture stays white.
-        update(ArcCircle(size()).adjusted(-kPenWidth, -kPenWidth, kPenWidth, kPenWidth).toAlignedRect());
+        update();
     });
 }
 

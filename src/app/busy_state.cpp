@@ -1,8 +1,8 @@
 #include "app/busy_state.h"
 
-void BusyState::arm(int tag)
+void BusyState::arm(Deferred operation)
 {
-    tag_ = tag;
+    armed_ = operation;
     busy_ = true;
     ++generation_;
     awaited_ = 0;
@@ -11,10 +11,9 @@ void BusyState::arm(int tag)
 BusyState::Tick BusyState::tick()
 {
     Tick t;
-    t.tag = tag_;
-    if (tag_ < 1 || tag_ > kEraseTag)
+    if (!armed_)
         return t;
-    if (tag_ != kEraseTag) {
+    if (*armed_ != Deferred::Erase) {
         t.kind = Tick::Kind::RunOperation;
         awaited_ = ++run_;
         t.token = {generation_, awaited_};

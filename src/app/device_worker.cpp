@@ -1,62 +1,18 @@
 #include "app/device_worker.h"
-#include "app/timings.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-#include <cerrno>
-#include <cstdint>
 #include <exception>
 #include <future>
 
 #if defined(__linux__)
 #include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #endif
-
-namespace {
-
-#if defined(__linux__)
-// Asks the scheduler for short time slices on the calling thread. The device
-// thread runs for microseconds between its waits on the instrument; asking
-// for little, it gets the core as soon as it wakes instead of after the
-// window's thread has used up its slice (the kernel's scheduler from 6.12
-// on; older ones accept the request and keep their default). A refusal
-// leaves the default: nothing else changes.
-void AskForShortSlices()
-{
-    struct SchedAttr {  // the kernel's struct sched_attr (glibc wraps it from 2.41 only)
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-    };
-    constexpr std::uint64_t kKeepPolicy = 0x08;  // SCHED_FLAG_KEEP_POLICY
-    constexpr std::uint64_t kShortestSliceNs = 100000;  // the least the kernel takes
-    SchedAttr attr{};
-    attr.size = sizeof attr;
-    attr.flags = kKeepPolicy;
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, 0);  // this thread's; kept as it is
-    if (errno != 0)
-        return;
-    attr.nice = nice;
-    attr.runtime = kShortestSliceNs;
-    syscall(SYS_sched_setattr, 0, &attr, 0);
-}
-#endif
-
-}  // namespace
 
 struct DeviceWorker::Device {
-    explicit Device(std::unique_ptr<limer::HidTransport> t) : transport(std::move(t)), discovery(*transport, link) {}
+    // The instrument's lock is held while it is open: limerctl waits its turn.
+    explicit Device(std::unique_ptr<limer::HidTransport> t)
+        : transport(std::move(t)), discovery(*transport, link, limer::Discovery::Locks::Take)
+    {}
     std::unique_ptr<limer::HidTransport> transport;
     limer::DeviceLink link;
     limer::Discovery discovery;
@@ -88,7 +44,6 @@ void DeviceWorker::run()
 {
 #if defined(__linux__)
     pthread_setname_np(pthread_self(), "device");
-    AskForShortSlices();
 #endif
     for (;;) {
         DeviceJob job;
@@ -222,19 +177,6 @@ void DeviceWorker::setGuards(std::uint32_t openGuard, std::uint32_t closeGuard)
 void DeviceWorker::setTraceSink(limer::TraceSink sink)
 {
     post([sink = std::move(sink)](limer::DeviceLink& link) { link.setTraceSink(sink); });
-}
-
-bool DeviceWorker::waitForIdle(int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (pending_ > 0) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, timings::Ms(timings::kIdleEventSlice));
-        if (pending_ > 0)
-            QThread::usleep(static_cast<unsigned long>(timings::kIdlePause.count()));
-    }
-    return true;
 }
 
 void DeviceWorker::reportError(const QString& message)

@@ -54,8 +54,6 @@ public:
 
     // Jobs posted whose continuation has not yet run on the window's thread.
     int pendingJobs() const { return pending_; }
-    // Processes events until no job is pending; false on time-out.
-    bool waitForIdle(int timeoutMs);
 
     // The event that has the window's thread take the results.
     static QEvent::Type resultsEventType();

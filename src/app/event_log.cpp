@@ -1,13 +1,20 @@
 #include "app/event_log.h"
 
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QStringListModel>
+#include <QTableView>
 #include <QTime>
-#include <chrono>
+#include <algorithm>
 
-#include "app/event_log_view.h"
-
-EventLog::EventLog(EventLogView* view, const QString& filePath) : view_(view)
+EventLog::EventLog(QTableView* view, const QString& filePath)
+    : QObject(view), view_(view), model_(new QStringListModel(this))
 {
+    view_->setModel(model_);
+    view_->installEventFilter(this);  // a new font fits the rows again
+    fitRows();
     // The command line already refused a file that cannot be opened; should
     // it go away since, the list still keeps every line.
     if (!filePath.isEmpty()) {
@@ -19,47 +26,85 @@ EventLog::EventLog(EventLogView* view, const QString& filePath) : view_(view)
 
 void EventLog::log(const QString& message)
 {
-    const QString line = timeText() + QStringLiteral(" -> ") + message;
-    view_->addItem(line);
-    view_->setCurrentRow(view_->count() - 1);  // selected and scrolled into view
+    const QString line = TimeOfDayText() + QStringLiteral(" -> ") + message;
     append(line);
+    view_->setCurrentIndex(model_->index(model_->rowCount() - 1));  // selected and scrolled into view
 }
 
-void EventLog::addDirect(const QString& line)
-{
-    view_->addItem(line);
-    append(line);
-}
+void EventLog::addDirect(const QString& line) { append(line); }
+
+int EventLog::count() const { return model_->rowCount(); }
+
+QString EventLog::line(int row) const { return model_->index(row).data().toString(); }
 
 void EventLog::append(const QString& line)
 {
+    const int row = model_->rowCount();
+    model_->insertRows(row, 1);
+    model_->setData(model_->index(row), line);
     if (!file_ || !file_->isOpen())
         return;
     file_->write(line.toUtf8() + '\n');
     file_->flush();
 }
 
-QString EventLog::timeText()
+bool EventLog::eventFilter(QObject* watched, QEvent* event)
 {
-    // The text changes once a second. Within a second of the system clock it
-    // is kept without asking the local time (QTime::currentTime has the C
-    // library stat the zone file on every call) or the locale: together a
-    // quarter of a line's cost. A local second begins with a second of the
-    // system clock, zone offsets being whole seconds.
-    const auto second =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    if (second == stampSecond_)
-        return stampText_;
-    const QLocale locale = QLocale::system();
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    if (format != stampFormat_ || locale.name() != stampLocale_) {
-        stampFormat_ = format;
-        stampLocale_ = locale.name();
-        stampPattern_ = TimeFormatWithoutZone(format);
+    if (watched != view_)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FontChange) {
+        fitRows();
+    } else if (event->type() == QEvent::KeyPress) {
+        // In a table Home and End stay in the row; in a list of lines they go
+        // to the first and the last line.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool home = key->key() == Qt::Key_Home;
+        if ((home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier && count() > 0) {
+            view_->setCurrentIndex(model_->index(home ? 0 : count() - 1));
+            return true;
+        }
     }
-    stampSecond_ = second;
-    stampText_ = locale.toString(QTime::currentTime(), stampPattern_);
-    return stampText_;
+    return QObject::eventFilter(watched, event);
+}
+
+void EventLog::setShownLines(int lines, int atLeast)
+{
+    shownLines_ = lines;
+    atLeast_ = atLeast;
+    fitRows();
+}
+
+void EventLog::fitRows()
+{
+    QHeaderView* rows = view_->verticalHeader();
+    const int height = view_->fontMetrics().height();
+    rows->setMinimumSectionSize(height);
+    rows->setDefaultSectionSize(height);
+    if (shownLines_ > 0)
+        view_->setFixedHeight(std::max(atLeast_, shownLines_ * height + 2 * view_->frameWidth()));
+}
+
+QTableView* MakeEventLogView(QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->horizontalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setTabKeyNavigation(false);  // Tab leaves the list, as from any other control
+    return view;
+}
+
+QString TimeOfDayText()
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(QTime::currentTime(), TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 QString TimeFormatWithoutZone(const QString& format)

@@ -193,11 +193,11 @@ constexpr std::array kPages = {Page::Logger,      Page::WiFi,     Page::General,
 
 const Control* Find(const ControlKey& key, std::optional<Widget> widget = std::nullopt)
 {
-    for (const Control* c : DeviceControls())
+    for (const Control* c : AllControls())
         if (c->key == key && (!widget || c->widget == *widget))
             return c;
     assert(false && "a control not in the table");
-    return DeviceControls().front();
+    return AllControls().front();
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ std::span<const Control> PageControls(Page page)
     return {};
 }
 
-const std::vector<const Control*>& DeviceControls()
+const std::vector<const Control*>& AllControls()
 {
     static const std::vector<const Control*> all = [] {
         std::vector<const Control*> controls;
@@ -235,7 +235,7 @@ const std::vector<const Control*>& DeviceControls()
 
 std::size_t DeviceControlIndex(const Control& control)
 {
-    const auto& all = DeviceControls();
+    const auto& all = AllControls();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i] == &control)
             return i;

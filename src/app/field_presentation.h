@@ -101,8 +101,8 @@ struct Control {
 // The controls of a page, in the order of its layout and its tab key.
 std::span<const Control> PageControls(limer::pages::Page page);
 // Every control, in the device-control order.
-const std::vector<const Control*>& DeviceControls();
-// The place of a control in DeviceControls().
+const std::vector<const Control*>& AllControls();
+// The place of a control in AllControls().
 std::size_t DeviceControlIndex(const Control& control);
 const Control& ControlOf(ButtonId button);
 // The control of a setting; for the clock, the first of its two pickers.

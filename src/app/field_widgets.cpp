@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFont>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <string>
 
 #include "app/address_edit.h"
+#include "app/numeric_key_filter.h"
 #include "app/typing_length.h"
 #include "pages/settings.h"
 
@@ -17,36 +17,26 @@ namespace pages = limer::pages;
 
 namespace {
 
-constexpr int kEditHeight = 21;
-constexpr int kButtonHeight = 25;
-constexpr int kComboHeight = 22;
-constexpr int kCheckHeight = 20;
-
-// Numbers, dates and addresses look the same unshaped, and shaping them took
-// a third of what showing a value read from the instrument costs. Names keep
-// their shaping: some scripts (Arabic) are not legible without it.
 template <class W>
-W* WithoutShaping(W* field)
+W* Named(QWidget* parent, const Control& row)
 {
-    QFont plain;  // only the strategy is set: the rest still comes from the page
-    plain.setStyleStrategy(QFont::PreferNoShaping);
-    field->setFont(plain);
-    return field;
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(row.objectName));
+    return w;
 }
 
 }  // namespace
 
-QWidget* MakeFieldWidget(const Control& row, QWidget* box)
+QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
 {
     const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
-    const auto& at = row.place;
     switch (row.widget) {
     case Widget::LineEdit: {
-        auto* edit = MakeNamedWidget<QLineEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
-        if (row.filter != KeyFilter::None)  // a number
-            WithoutShaping(edit);
+        auto* edit = Named<QLineEdit>(parent, row);
+        if (row.filter != KeyFilter::None)
+            new NumericKeyFilter(edit, row.filter, DecimalSeparator);
         if (row.length.max > 0 && row.length.typingOnly)
-            new TypingLengthLimit(edit, row.length.max);
+            edit->setValidator(new TypingLengthLimit(edit, row.length.max));
         else if (row.length.max > 0)
             edit->setMaxLength(row.length.max);
         if (row.secret)
@@ -54,9 +44,9 @@ QWidget* MakeFieldWidget(const Control& row, QWidget* box)
         return edit;
     }
     case Widget::AddressEdit:
-        return MakeNamedWidget<AddressEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kEditHeight));
+        return Named<AddressEdit>(parent, row);
     case Widget::ComboBox: {
-        auto* combo = MakeNamedWidget<QComboBox>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight));
+        auto* combo = Named<QComboBox>(parent, row);
         combo->setEditable(false);
         const pages::Setting& setting = pages::SettingOf(std::get<pages::SettingId>(row.key));
         for (const auto& entry : setting.choices())
@@ -65,29 +55,26 @@ QWidget* MakeFieldWidget(const Control& row, QWidget* box)
         return combo;
     }
     case Widget::CheckBox: {
-        auto* check = MakeNamedWidget<QCheckBox>(box, row.objectName, QRect(at.x, at.y, at.width, kCheckHeight));
+        auto* check = Named<QCheckBox>(parent, row);
         check->setText(caption);
         return check;
     }
     case Widget::TimePicker: {
-        auto* picker =
-            WithoutShaping(MakeNamedWidget<QTimeEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
+        auto* picker = Named<QTimeEdit>(parent, row);
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         return picker;
     }
     case Widget::DatePicker: {
-        auto* picker =
-            WithoutShaping(MakeNamedWidget<QDateEdit>(box, row.objectName, QRect(at.x, at.y, at.width, kComboHeight)));
+        auto* picker = Named<QDateEdit>(parent, row);
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         picker->setCalendarPopup(true);
         return picker;
     }
     case Widget::Button: {
-        // A button stands centred on its row.
-        auto* button = MakeNamedWidget<QPushButton>(
-            box, row.objectName, QRect(at.x, at.y - (kButtonHeight - kEditHeight) / 2, at.width, kButtonHeight));
+        auto* button = Named<QPushButton>(parent, row);
         button->setText(caption);
         button->setAutoDefault(false);
+        button->installEventFilter(new EnterPressesButton(button));
         return button;
     }
     }
@@ -101,8 +88,8 @@ bool ShowSettingValue(const Control& control, QWidget* widget, const pages::Sett
         auto* edit = qobject_cast<QLineEdit*>(widget);
         if (!setting || !edit)
             return false;
-        ShowLineText(edit, QString::fromStdString(
-                               pages::RawToSettingText(pages::SettingOf(*setting), number->raw(), separator)));
+        edit->setText(
+            QString::fromStdString(pages::RawToSettingText(pages::SettingOf(*setting), number->raw(), separator)));
         return true;
     }
     if (const auto* text = std::get_if<std::string>(&value)) {
@@ -112,7 +99,7 @@ bool ShowSettingValue(const Control& control, QWidget* widget, const pages::Sett
             return true;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            ShowLineText(edit, shown);
+            edit->setText(shown);
             return true;
         }
     } else if (const auto* choice = std::get_if<pages::Choice>(&value)) {
@@ -169,11 +156,8 @@ void TakeSettingValue(const Control& control, const QWidget* widget, pages::Sett
     }
 }
 
-void ShowLineText(QLineEdit* edit, const QString& text)
+char32_t DecimalSeparator()
 {
-    const bool asSetTextLeavesIt = edit->text() == text && edit->cursorPosition() == text.size()
-                                   && !edit->hasSelectedText() && !edit->isUndoAvailable() && !edit->isRedoAvailable()
-                                   && !edit->isModified() && !edit->hasFocus();
-    if (!asSetTextLeavesIt)
-        edit->setText(text);
+    const QList<uint> point = QLocale::system().decimalPoint().toUcs4();
+    return point.isEmpty() ? U'.' : static_cast<char32_t>(point.front());
 }

@@ -1,5 +1,7 @@
-// The widget of a control, how a setting's value shows in it and how it is
-// taken from it.
+// The widget of a control: its kind, caption, list, key filter, length limit
+// and echo mode as the presentation table gives them (where it stands is
+// its page's layout); how a setting's value shows in it and how it is taken
+// from it.
 #pragma once
 
 #include <QWidget>
@@ -7,23 +9,11 @@
 #include "app/field_presentation.h"
 #include "pages/setting_value.h"
 
-class QLineEdit;
-
-// A new widget of class W named objectName at geometry in parent.
-template <class W>
-W* MakeNamedWidget(QWidget* parent, const char* objectName, QRect geometry)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(objectName));
-    w->setGeometry(geometry);
-    return w;
-}
-
-// A new widget for the control, placed in box as its row says.
-QWidget* MakeFieldWidget(const Control& control, QWidget* box);
+// A new widget for the control, a child of parent, named by the control.
+QWidget* MakeFieldWidget(const Control& control, QWidget* parent);
 
 // Shows a setting's value in its control's widget (a number as the field
-// shows it with the separator, a text with ShowLineText or AddressEdit::
+// shows it with the separator, a text with setText or AddressEdit::
 // setAddressText, a list entry with QComboBox::setCurrentIndex, a flag with
 // QCheckBox::setChecked); false when the widget takes no value of that kind.
 bool ShowSettingValue(const Control& control, QWidget* widget, const limer::pages::SettingValue& value,
@@ -35,8 +25,5 @@ bool ShowSettingValue(const Control& control, QWidget* widget, const limer::page
 void TakeSettingValue(const Control& control, const QWidget* widget, limer::pages::SettingValues& values,
                       char32_t separator);
 
-// QLineEdit::setText(text), skipped when it would leave the field as it is:
-// the same text with the caret at its end, nothing selected, no undo or redo
-// to lose, not modified and not being typed in. Setting it anyway costs a
-// text layout and accessibility updates for nothing.
-void ShowLineText(QLineEdit* edit, const QString& text);
+// The system locale's decimal separator, read at each call.
+char32_t DecimalSeparator();

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/form_setting.h"
+#include "app/main_window.h"
 #include "app/single_instance.h"
 #include "device/hidapi_transport.h"
 #include "device/sim_instrument.h"
@@ -148,20 +148,20 @@ int main(int argc, char* argv[])
         if (!line.simulate && !instance.claim())
             return 0;
 
-        FormOptions options;
+        WindowOptions options;
         options.transport = MakeTransport(line);
         options.eventLogPath = line.eventLogPath;
         options.reportTracePath = line.reportTracePath;
-        TFormSetting form(std::move(options));
-        QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
-            form.showNormal();
-            form.raise();
-            form.activateWindow();
+        MainWindow window(std::move(options));
+        QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
         });
 #if defined(Q_OS_UNIX)
-        CloseOnSignals(&form);
+        CloseOnSignals(&window);
 #endif
-        form.show();
+        window.show();
         QApplication::exec();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QStringLiteral("limer-config"), QString::fromUtf8(e.what()));

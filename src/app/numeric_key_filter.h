@@ -3,6 +3,12 @@
 // it will stand once the key has replaced the selection: a character passes,
 // is replaced (a point or comma becomes the decimal separator) or is
 // dropped. Editing keys and the clipboard shortcuts stay the edit's own.
+//
+// A key filter and not a QValidator: the rule is about the keys typed, not
+// about the text. A validator judges every change the same way, so it would
+// also refuse a pasted text and could not turn the point or comma key into
+// the decimal separator; a pasted text (and a value read back, such as
+// "5E-5") is left to the conversion, which names it in its error box.
 #pragma once
 
 #include <QObject>

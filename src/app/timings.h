@@ -20,11 +20,6 @@ inline constexpr std::chrono::milliseconds kSpinnerFrame{40};
 inline constexpr std::chrono::milliseconds kActivationTimeout{2000};
 // How long the window waits at start for the HID library to be prepared.
 inline constexpr std::chrono::milliseconds kLibraryLoadLimit{10000};
-// How long tests wait for the device worker by default, and how they wait:
-// events for a slice, then a short pause while jobs are still pending.
-inline constexpr std::chrono::milliseconds kIdleWait{30000};
-inline constexpr std::chrono::milliseconds kIdleEventSlice{5};
-inline constexpr std::chrono::microseconds kIdlePause{200};
 
 constexpr int Ms(std::chrono::milliseconds d) { return static_cast<int>(d.count()); }
 

@@ -3,25 +3,14 @@
 #include <QLineEdit>
 
 TypingLengthLimit::TypingLengthLimit(QLineEdit* edit, int limit)
-    : QObject(edit), edit_(edit), limit_(limit), shown_(edit->text())
+    : QValidator(edit), edit_(edit), limit_(limit), shown_(edit->text())
 {
-    // textEdited comes before textChanged, so shown_ still holds the text
-    // as it was when an edit is judged. The edit's own text is taken, not the
-    // signal's: after a refused edit the signal still carries the refused text.
-    connect(edit, &QLineEdit::textEdited, this, &TypingLengthLimit::edited);
-    connect(edit, &QLineEdit::textChanged, this, [this] { shown_ = edit_->text(); });
-    connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-        if (edit_->text() == shown_)
-            cursor_ = now;
-    });
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { shown_ = text; });
 }
 
-void TypingLengthLimit::edited(const QString& text)
+QValidator::State TypingLengthLimit::validate(QString& input, int&) const
 {
-    if (text.size() <= limit_ || text.size() <= shown_.size())
-        return;
-    const QString before = shown_;
-    const int cursor = cursor_;
-    edit_->setText(before);
-    edit_->setCursorPosition(cursor);
+    if (!edit_->isModified() || input.size() <= limit_ || input.size() <= shown_.size())
+        return Acceptable;
+    return Invalid;
 }

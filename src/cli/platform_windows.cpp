@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 #include <shellapi.h>
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <streambuf>
@@ -157,36 +158,156 @@ void UseUtf8Console()
     }
 }
 
-bool WriteProfileFile(const std::string& path, const std::string& text, bool ownerOnly)
+namespace {
+
+std::atomic<bool> stopRequested{false};
+std::atomic<DWORD> stopEvent{~DWORD{0}};
+
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    DWORD none = ~DWORD{0};
+    stopEvent.compare_exchange_strong(none, event);
+    stopRequested = true;
+    // On a console closing, logging off or shutting down the process ends
+    // when this returns: it waits here while the program finishes the
+    // operation in progress and exits (the system allows some seconds).
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        ::Sleep(INFINITE);
+    return TRUE;
+}
+
+// The system's words for a Windows error code.
+std::string WindowsReason(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD n =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words = n && text ? std::wstring(text, n) : std::wstring{};
+    ::LocalFree(text);
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' '))
+        words.pop_back();
+    return words.empty() ? "error " + std::to_string(error) : Utf8(words.c_str());
+}
+
+std::string WriteAll(HANDLE file, std::string_view text)
+{
+    while (!text.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = text.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(text.size());
+        if (!::WriteFile(file, text.data(), chunk, &written, nullptr))
+            return WindowsReason(::GetLastError());
+        if (written == 0)
+            return WindowsReason(ERROR_DISK_FULL);
+        text.remove_prefix(written);
+    }
+    return {};
+}
+
+bool RegularFile(HANDLE file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
+
+class WindowsAppendFile : public AppendFile {
+public:
+    explicit WindowsAppendFile(HANDLE file) : file_(file) {}
+
+    std::optional<char> lastByte() override
+    {
+        LARGE_INTEGER size{};
+        if (!RegularFile(file_.get()) || !::GetFileSizeEx(file_.get(), &size) || size.QuadPart == 0)
+            return std::nullopt;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xffffffff);
+        at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+        char last = '\n';
+        DWORD got = 0;
+        if (!::ReadFile(file_.get(), &last, 1, &got, &at) || got != 1)
+            last = '\n';
+        return last;
+    }
+
+    std::string append(std::string_view text) override
+    {
+        if (std::string reason = WriteAll(file_.get(), text); !reason.empty())
+            return reason;
+        if (RegularFile(file_.get()) && !::FlushFileBuffers(file_.get()))
+            return WindowsReason(::GetLastError());
+        return {};
+    }
+
+private:
+    UniqueHandle file_;
+};
+
+}  // namespace
+
+void WatchStopSignals() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+const std::atomic<bool>& StopRequested() { return stopRequested; }
+
+std::string StopRequestName()
+{
+    switch (stopEvent.load()) {
+    case CTRL_C_EVENT:
+        return "Ctrl+C";
+    case CTRL_BREAK_EVENT:
+        return "Ctrl+Break";
+    case CTRL_CLOSE_EVENT:
+        return "the console's closing";
+    case CTRL_LOGOFF_EVENT:
+        return "logging off";
+    case CTRL_SHUTDOWN_EVENT:
+        return "the system's shutdown";
+    default:
+        return {};
+    }
+}
+
+std::string WriteProfileFile(const std::string& path, const std::string& text, bool ownerOnly)
 {
     OwnerOnlyAcl owner;
     if (ownerOnly && !owner.build())
-        return false;
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, owner.descriptor(), FALSE};
+        return WindowsReason(::GetLastError());
+    const std::wstring target = Utf8Path(path).wstring();
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "Is a directory";
+    // The new file gets its access list as it is made: a password is never
+    // in a file others may read, not even for a moment.
+    SECURITY_ATTRIBUTES security{sizeof security, owner.descriptor(), FALSE};
+    const std::wstring temporary = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
     // Bytes as they are: the profile has LF line ends on every system.
-    const HANDLE file = ::CreateFileW(Utf8Path(path).c_str(), GENERIC_WRITE | (ownerOnly ? WRITE_DAC : 0), 0,
-                                      ownerOnly ? &attributes : nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A new file, never one left behind: an old one would keep its access list.
+    ::DeleteFileW(temporary.c_str());
+    const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, ownerOnly ? &security : nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const UniqueHandle guard(file);
-    // A file that was there keeps its old access list through CREATE_ALWAYS;
-    // it is replaced before the password goes in.
-    bool ok =
-        !ownerOnly
-        || ::SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                             nullptr, nullptr, owner.acl(), nullptr)
-               == ERROR_SUCCESS;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (ok && left > 0) {
-        DWORD written = 0;
-        const DWORD chunk = left > 1u << 20 ? 1u << 20 : static_cast<DWORD>(left);
-        if (!::WriteFile(file, p, chunk, &written, nullptr) || written == 0)
-            ok = false;
-        else
-            p += written, left -= written;
+        return WindowsReason(::GetLastError());
+    std::string reason;
+    {
+        const UniqueHandle guard(file);
+        reason = WriteAll(file, text);
+        if (reason.empty() && !::FlushFileBuffers(file))
+            reason = WindowsReason(::GetLastError());
     }
-    return ok;
+    if (reason.empty()
+        && !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        reason = WindowsReason(::GetLastError());
+    if (!reason.empty())
+        ::DeleteFileW(temporary.c_str());
+    return reason;
+}
+
+std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path, std::string* reason)
+{
+    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end.
+    const HANDLE file =
+        ::CreateFileW(Utf8Path(path).c_str(), FILE_APPEND_DATA | GENERIC_READ | SYNCHRONIZE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *reason = WindowsReason(::GetLastError());
+        return nullptr;
+    }
+    return std::make_unique<WindowsAppendFile>(file);
 }
 
 std::wstring OwnerOnlyDescriptorText()

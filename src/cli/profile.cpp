@@ -1,11 +1,15 @@
 #include "cli/profile.h"
 
 #include <toml++/toml.h>
+#include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "cli/output.h"
 #include "device/utf8_path.h"
 #include "pages/address.h"
 #include "pages/interval_list.h"
@@ -291,31 +295,55 @@ Profile ParseProfile(std::string_view text, const std::string& sourceName)
                            + "version = " + std::to_string(kProfileVersion) + " is missing or another version");
 
     Profile profile;
+    auto problem = [&](std::size_t line, const std::string& what) {
+        profile.problems.push_back({static_cast<int>(line), At(sourceName, line) + what});
+    };
     for (auto&& [key, node] : root) {
         const std::string name(key.str());
+        const std::size_t keyLine = key.source().begin.line;
         if (name == "format" || name == "version")
             continue;
+        if (name == "serial") {
+            if (node.is_string()) {
+                profile.serial = node.as_string()->get();
+                profile.serialLine = static_cast<int>(keyLine);
+            } else {
+                problem(keyLine, "serial: expected the instrument's serial number in quotes");
+            }
+            continue;
+        }
         const auto section = SectionNamed(name);
-        if (!section || !node.is_table())
-            throw ProfileError(At(sourceName, key.source().begin.line) + "unknown key " + name);
+        if (!section || !node.is_table()) {
+            problem(keyLine, "unknown key " + name);
+            continue;
+        }
         Fields& fields = profile.sections[*section];
+        profile.sectionLines[*section] = static_cast<int>(keyLine);
         for (auto&& [entryKey, value] : *node.as_table()) {
             const std::string keyName(entryKey.str());
             const std::size_t line = entryKey.source().begin.line;
-            const std::string where = At(sourceName, line) + "[" + name + "] " + keyName + ": ";
             const KeyDef* def = FindKey(*section, keyName);
-            if (!def)
-                throw ProfileError(At(sourceName, line) + "unknown key " + keyName + " in [" + name + "]");
-            fields[def->setting] = Convert(*def, value, text, where);
+            if (!def) {
+                problem(line, "unknown key " + keyName + " in [" + name + "]");
+                continue;
+            }
             profile.lines[def->setting] = static_cast<int>(line);
+            try {
+                fields[def->setting] =
+                    Convert(*def, value, text, At(sourceName, line) + "[" + name + "] " + keyName + ": ");
+            } catch (const ProfileError& e) {
+                profile.problems.push_back({static_cast<int>(line), e.what()});
+                profile.unusable.insert(def->setting);
+            }
         }
         for (const KeyDef& def : KeyDefs()) {
-            if (def.section != *section || fields.contains(def.setting))
+            if (def.section != *section || fields.contains(def.setting) || profile.unusable.contains(def.setting))
                 continue;
-            std::string what = "[" + name + "] " + def.key + ": missing";
+            // Without its password a Wi-Fi section keeps the instrument's own.
             if (def.setting == pages::SettingId::Password)
-                what += " (a profile holds the network password only when read with --with-password)";
-            throw ProfileError(At(sourceName, node.source().begin.line) + what);
+                continue;
+            problem(node.source().begin.line, "[" + name + "] " + def.key + ": missing");
+            profile.unusable.insert(def.setting);
         }
     }
     return profile;
@@ -323,12 +351,30 @@ Profile ParseProfile(std::string_view text, const std::string& sourceName)
 
 Profile LoadProfile(const std::string& path)
 {
-    std::ifstream in(Utf8Path(path), std::ios::binary);
+    const std::filesystem::path file = Utf8Path(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw ProfileError(path + ": cannot be read: " + SystemReason(EISDIR));
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw ProfileError(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseProfile(text.str(), path);
+        throw ProfileError(path + ": cannot be read: " + SystemReason(errno));
+    // Read no further than one byte past the limit: /dev/zero has no end.
+    std::string text(kMaxProfileBytes + 1, '\0');
+    errno = 0;
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        throw ProfileError(path + ": cannot be read: " + SystemReason(errno));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxProfileBytes)
+        throw ProfileError(path + ": larger than 1 MiB; no profile is that large");
+    // No TOML document begins with a brace; the JSON of read --json does.
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '{')
+        throw ProfileError(path
+                           + ": JSON, not a profile: the output of --json is for reading; apply takes the TOML that "
+                             "read writes");
+    return ParseProfile(text, path);
 }
 
 std::string WriteProfile(const Profile& profile, bool withPassword, const std::string& headerComment)
@@ -338,6 +384,9 @@ std::string WriteProfile(const Profile& profile, bool withPassword, const std::s
     for (std::string line; std::getline(comment, line);)
         out += "# " + line + "\n";
     out += "format = " + Quote(kProfileFormat) + "\nversion = " + std::to_string(kProfileVersion) + "\n";
+    if (profile.serial)
+        out += "# [calibration] and [instrument] belong to this instrument alone:\nserial = " + Quote(*profile.serial)
+               + "\n";
     for (const auto& [section, fields] : profile.sections) {
         out += "\n[" + std::string(SectionName(section)) + "]\n";
         for (const KeyDef& def : KeyDefs()) {
@@ -347,7 +396,7 @@ std::string WriteProfile(const Profile& profile, bool withPassword, const std::s
             if (it == fields.end())
                 continue;
             if (def.setting == pages::SettingId::Password && !withPassword) {
-                out += "# password: left out; limerctl read --with-password keeps it\n";
+                out += "# password: not here, so apply keeps the instrument's own; read --with-password writes it\n";
                 continue;
             }
             out += def.key + " = " + ValueText(def, it->second) + "\n";

@@ -29,9 +29,23 @@ std::optional<Section> SectionNamed(std::string_view name);
 // A section's values, by setting.
 using Fields = pages::SettingValues;
 
+// A mistake found in a profile: its line, and what to say ("FILE:LINE: what").
+struct ProfileProblem {
+    int line = 0;
+    std::string text;
+};
+
 struct Profile {
+    // A setting in unusable has no value here: a problem names it.
     std::map<Section, Fields> sections;
     std::map<pages::SettingId, int> lines;  // setting -> line in the file it came from
+    std::map<Section, int> sectionLines;  // the line of each section's header
+    std::vector<ProfileProblem> problems;
+    std::set<pages::SettingId> unusable;  // missing, or of a value no setting takes
+    // The USB serial of the instrument the profile was read from; written
+    // with [calibration] and [instrument], which belong to it alone.
+    std::optional<std::string> serial;
+    int serialLine = 0;
 };
 
 // The section and key of a setting; nullopt for settings no profile holds.
@@ -49,9 +63,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses the text of a profile (sourceName names it in errors). Unknown
-// sections and keys, values of the wrong type and missing keys are refused.
+// No profile is larger; a file that is, is refused before it is read whole.
+inline constexpr std::size_t kMaxProfileBytes = 1 << 20;
+
+// Parses the text of a profile (sourceName names it in errors). A text that
+// is no profile at all (TOML syntax, no format or version) throws
+// ProfileError. Unknown sections and keys, values that are not of the key's
+// kind and missing keys are each a problem of the profile, which is then
+// only checked, never applied; a [wifi] section without its password is
+// whole (the instrument's own is kept).
 Profile ParseProfile(std::string_view text, const std::string& sourceName);
+// Reads the file, at most kMaxProfileBytes, and parses it; a file that
+// cannot be read throws ProfileError with the system's reason.
 Profile LoadProfile(const std::string& path);
 
 // The profile as TOML. The network password is written only when asked.

@@ -50,9 +50,14 @@ std::vector<SimulatedInstrument> ParseSimulate(std::string_view value)
         wanted.serial = std::string(parts[0]);
         if (!Decoded(wanted.serial))
             throw std::invalid_argument("--simulate: a serial number that is not UTF-8");
+        auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+        if (wanted.serial.size() < 2 || !hex(wanted.serial[0]) || !hex(wanted.serial[1]))
+            throw std::invalid_argument(
+                "--simulate: the serial number must begin with two hexadecimal digits (the series): " + wanted.serial);
         for (std::size_t i = 1; i < parts.size(); ++i) {
             const std::string_view fault = parts[i];
             constexpr std::string_view unplug = "unplug-after=";
+            constexpr std::string_view latency = "latency=";
             if (fault == "no-access") {
                 wanted.noAccess = true;
             } else if (fault == "ignore-writes") {
@@ -63,9 +68,16 @@ std::vector<SimulatedInstrument> ParseSimulate(std::string_view value)
                     std::from_chars(number.data(), number.data() + number.size(), wanted.unplugAfter);
                 if (ec != std::errc{} || end != number.data() + number.size() || wanted.unplugAfter <= 0)
                     throw std::invalid_argument("--simulate: unplug-after needs a number of reports above 0");
+            } else if (fault.starts_with(latency)) {
+                const std::string_view number = fault.substr(latency.size());
+                int ms = -1;
+                const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), ms);
+                if (ec != std::errc{} || end != number.data() + number.size() || ms < 0 || ms > 10000)
+                    throw std::invalid_argument("--simulate: latency needs milliseconds from 0 to 10000");
+                wanted.latency = std::chrono::milliseconds(ms);
             } else {
-                throw std::invalid_argument("--simulate: unknown fault " + std::string(fault)
-                                            + " (unplug-after=N, no-access, ignore-writes)");
+                throw std::invalid_argument("--simulate: unknown option " + std::string(fault)
+                                            + " (latency=MS, unplug-after=N, no-access, ignore-writes)");
             }
         }
         instruments.push_back(std::move(wanted));
@@ -77,6 +89,7 @@ std::string PlugSimulated(SimTransport& transport, const SimulatedInstrument& wa
 {
     SimInstrument::Options options;
     options.serial = Decoded(wanted.serial).value_or(std::u32string{});
+    options.latency = wanted.latency;
     if (wanted.ignoreWrites)
         options.openGuard = ~options.openGuard;
     auto instrument = std::make_shared<SimInstrument>(options);

@@ -46,7 +46,24 @@ std::vector<std::string> HidLibraryFailureLines(const HidTransport& transport)
     return {"Failed to load " + transport.libraryName(), "Couldn't find one or more HID entry points"};
 }
 
-Discovery::Discovery(HidTransport& transport, DeviceLink& link) : transport_(transport), link_(link) {}
+Discovery::Discovery(HidTransport& transport, DeviceLink& link, Locks locks)
+    : transport_(transport), link_(link), takeLocks_(locks == Locks::Take && transport.sharedWithOtherPrograms())
+{}
+
+std::optional<InstrumentLock> Discovery::lock(const std::string& path, std::string* line)
+{
+    if (!takeLocks_)
+        return InstrumentLock{};
+    // This program's own lock of the same instrument would count as held;
+    // the handle under it has failed, so nothing is said on it meanwhile.
+    if (path == openPath_)
+        lock_ = InstrumentLock{};
+    std::string holder;
+    auto taken = InstrumentLock::Take(path, &holder);
+    if (!taken && line)
+        *line = InstrumentBusyLine(holder);
+    return taken;
+}
 
 std::vector<std::string> Discovery::LoadHidLibrary()
 {
@@ -61,6 +78,7 @@ DiscoveryResult Discovery::FindDevice()
     DiscoveryResult result;
     auto lost = [&]() {
         link_.closeHandle();
+        lock_ = InstrumentLock{};
         openPath_.clear();
     };
     if (!libraryLoaded_) {
@@ -76,20 +94,29 @@ DiscoveryResult Discovery::FindDevice()
         return result;
     }
 
-    std::optional<OpenFailure> failure;
+    std::optional<std::string> failure;  // the line of the first instrument that could not be opened
     for (const HidDeviceInfo& d : *devices) {
         if (!IsOurProduct(d))
             continue;
         // The same instrument still present: keep the handle we hold.
         if (!(link_.hasHandle() && !link_.handleFailed() && d.path == openPath_)) {
+            std::string busy;
+            auto locked = lock(d.path, &busy);
+            if (!locked) {
+                if (!failure)
+                    failure = busy;
+                continue;
+            }
             OpenFailure f;
             auto handle = transport_.open(d.path, &f);
             if (!handle) {
                 if (!failure)
-                    failure = f;
+                    failure = OpenFailureLine(f);
                 continue;
             }
+            // The instrument held before is closed before its lock goes.
             link_.setHandle(std::move(handle));
+            lock_ = std::move(*locked);
             link_.setReopener(
                 [this, product = d.productId, serial = d.serialNumber] { return reopen(product, serial); });
             openPath_ = d.path;
@@ -104,10 +131,9 @@ DiscoveryResult Discovery::FindDevice()
 
     lost();
     if (failure) {
-        const std::string line = OpenFailureLine(*failure);
-        if (line != lastOpenFailure_)
-            result.log.push_back(line);
-        lastOpenFailure_ = line;
+        if (*failure != lastOpenFailure_)
+            result.log.push_back(*failure);
+        lastOpenFailure_ = *failure;
     } else {
         lastOpenFailure_.clear();
     }
@@ -126,9 +152,14 @@ std::unique_ptr<HidHandle> Discovery::reopen(std::uint16_t productId, const std:
     for (const HidDeviceInfo& d : *devices) {
         if (!IsOurProduct(d) || d.productId != productId || d.serialNumber != serial)
             continue;
+        auto again = lock(d.path, nullptr);
+        if (!again)
+            return nullptr;
         auto handle = transport_.open(d.path, nullptr);
-        if (handle)
+        if (handle) {
+            lock_ = std::move(*again);
             openPath_ = d.path;
+        }
         return handle;
     }
     return nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "device/instrument_lock.h"
 #include "device/link.h"
 #include "device/transport.h"
 
@@ -45,7 +46,12 @@ struct DiscoveryResult {
 
 class Discovery {
 public:
-    Discovery(HidTransport& transport, DeviceLink& link);
+    // Take: an instrument is opened only with its lock (instrument_lock.h),
+    // held for as long as it stays open, so no other program's reports
+    // interleave with this one's; one that another program holds is left
+    // alone and said once. Simulated instruments take no lock.
+    enum class Locks { None, Take };
+    Discovery(HidTransport& transport, DeviceLink& link, Locks locks = Locks::None);
 
     // Initialises the HID library; returns the lines to log when it fails.
     std::vector<std::string> LoadHidLibrary();
@@ -58,9 +64,14 @@ private:
     // Opens the same instrument (product and serial number) anew, wherever
     // it stands now; for a handle found dead at the start of an operation.
     std::unique_ptr<HidHandle> reopen(std::uint16_t productId, const std::optional<std::u32string>& serial);
+    // The lock of the instrument at path (one that holds nothing when locks
+    // are not taken); nullopt when another program holds it, *line saying so.
+    std::optional<InstrumentLock> lock(const std::string& path, std::string* line);
 
     HidTransport& transport_;
     DeviceLink& link_;
+    bool takeLocks_;
+    InstrumentLock lock_;  // of the instrument held open
     bool libraryLoaded_ = false;
     std::string openPath_;  // path of the handle held in the link
     std::string lastOpenFailure_;  // the open-failure line last logged

@@ -1,5 +1,8 @@
 #include "device/report_trace.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "device/params.h"
 #include "device/utf8_path.h"
 
@@ -9,6 +12,11 @@ namespace {
 
 constexpr std::uint16_t kFirstSecretParam = paramPassw;
 constexpr std::uint16_t kLastSecretParam = paramPassw + 7;
+
+std::string Reason(int error)
+{
+    return error != 0 ? std::generic_category().message(error) : std::string("unknown error");
+}
 
 bool SecretParam(std::uint16_t param) { return param >= kFirstSecretParam && param <= kLastSecretParam; }
 
@@ -70,16 +78,29 @@ std::string TraceFormatter::line(TraceDirection direction, const Report& report)
 
 // LF line ends on every system, as the tests and tools that read it expect.
 ReportTraceWriter::ReportTraceWriter(const std::string& path)
-    : out_(Utf8Path(path), std::ios::out | std::ios::binary | std::ios::app)
-{}
+{
+    errno = 0;
+    out_.open(Utf8Path(path), std::ios::out | std::ios::binary | std::ios::app);
+    if (!out_.is_open())
+        failure_ = Reason(errno);
+}
 
 void ReportTraceWriter::record(TraceDirection direction, const Report& report)
 {
     const std::lock_guard lock(mutex_);
-    if (!out_.is_open())
+    if (!out_.is_open() || failure_)
         return;
+    errno = 0;
     out_ << formatter_.line(direction, report) << '\n';
     out_.flush();
+    if (!out_)
+        failure_ = Reason(errno);
+}
+
+std::optional<std::string> ReportTraceWriter::failure() const
+{
+    const std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 }  // namespace limer

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "device/link.h"
@@ -31,11 +32,16 @@ public:
     bool isOpen() const { return out_.is_open(); }
     // Called on the device thread.
     void record(TraceDirection direction, const Report& report);
+    // Why the file could not be opened or a line could not be written (the
+    // system's words); nullopt while every line has reached the file. Once
+    // a line failed no further line is written, so the trace never has a gap.
+    std::optional<std::string> failure() const;
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::ofstream out_;
     TraceFormatter formatter_;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace limer

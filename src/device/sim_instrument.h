@@ -31,6 +31,10 @@ struct JournalEntry {
 
 // The serial number of the simulated instrument when none is given (series 24).
 inline constexpr const char* kDefaultSimulatedSerial = "18000001";
+// How long a report takes each way over USB (a full-speed HID endpoint is
+// polled once a millisecond): the latency simulated instruments of the
+// programs get, so that what is timed against them compares with the real.
+inline constexpr std::chrono::microseconds kUsbReportLatency{1000};
 
 class SimInstrument {
 public:
@@ -158,6 +162,8 @@ public:
     std::string libraryName() const override { return "libhidapi-hidraw.so.0"; }
     std::optional<std::vector<HidDeviceInfo>> enumerate(std::uint16_t vendorId) override;
     std::unique_ptr<HidHandle> open(const std::string& path, OpenFailure* failure) override;
+    // Simulated instruments belong to the program that simulates them.
+    bool sharedWithOtherPrograms() const override { return false; }
 
 private:
     struct Entry {

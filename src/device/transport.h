@@ -49,6 +49,9 @@ public:
     virtual std::optional<std::vector<HidDeviceInfo>> enumerate(std::uint16_t vendorId) = 0;
     // Opens a device by path; on failure returns nullptr and fills *failure.
     virtual std::unique_ptr<HidHandle> open(const std::string& path, OpenFailure* failure) = 0;
+    // Whether other programs reach the same devices, so that a program
+    // working on an instrument holds its lock (device/instrument_lock.h).
+    virtual bool sharedWithOtherPrograms() const { return true; }
 };
 
 }  // namespace limer

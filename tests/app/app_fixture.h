@@ -1,17 +1,22 @@
-// A window over the simulated transport with its timers in the test's hand:
-// ticks are run by calling the handlers, and every device job is waited for.
+// A window over the simulated transport with its timers in the test's hand
+// (window_seam.h): ticks are fired by the test, and every device job is
+// waited for.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTabWidget>
+#include <QTableView>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "app/event_log_view.h"
-#include "app/form_setting.h"
+#include "app/main_window.h"
+#include "app/operation_runner.h"
 #include "device/sim_instrument.h"
+#include "window_seam.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -22,16 +27,16 @@ protected:
         transport_ = transport.get();
         if (!serial.empty())
             plug(serial);
-        FormOptions options;
+        WindowOptions options;
         options.transport = std::move(transport);
         options.settings = std::move(settings);
-        options.manualTimers = true;
         options.errorReporter = [this](const QString& message) { errors_ << message; };
         configure(options);
-        form_ = std::make_unique<TFormSetting>(std::move(options));
+        window_ = std::make_unique<MainWindow>(std::move(options));
+        new seam::HeldTimers(*window_);
     }
     // Last changes to the options before the window is built.
-    virtual void configure(FormOptions&) {}
+    virtual void configure(WindowOptions&) {}
 
     std::shared_ptr<limer::SimInstrument> plug(const std::u32string& serial, const std::string& path = "sim:0")
     {
@@ -52,18 +57,43 @@ protected:
         }
     }
 
-    // One Timer1 tick with its discovery done and applied.
+    OperationRunner& operations() { return window_->operations(); }
+    bool waitForIdle() { return seam::WaitForIdle(*window_); }
+    QTimer* discoveryTimer() const { return seam::Timer(*window_, seam::kDiscoveryTimer); }
+    QTimer* busyTimer() const { return seam::Timer(*window_, seam::kBusyTimer); }
+    QTimer* clockTimer() const { return seam::Timer(*window_, seam::kClockTimer); }
+    // One discovery tick with its discovery done and applied.
     void tick()
     {
-        form_->Timer1Timer();
-        ASSERT_TRUE(form_->waitForIdle());
+        seam::Tick(discoveryTimer());
+        ASSERT_TRUE(waitForIdle());
     }
+    // One tick of the busy indicator, not waited for.
+    void busyTick() { seam::Tick(busyTimer()); }
+    void clockTick() { seam::Tick(clockTimer()); }
+    bool busy() { return operations().busy(); }
 
+    template <class W = QWidget>
+    W* control(const char* name) const
+    {
+        return window_->findChild<W*>(QString::fromLatin1(name));
+    }
+    QTabWidget* tabs() const { return control<QTabWidget>("PageControl"); }
+    // TabSheet1 (data logger) .. TabSheet6 (pressure).
+    QWidget* sheet(int n) const { return control(QStringLiteral("TabSheet%1").arg(n).toLatin1().constData()); }
+    bool tabVisible(QWidget* page) const { return tabs()->isTabVisible(tabs()->indexOf(page)); }
+    QWidget* busyPanel() const { return control("PanelLoadGIF"); }
+
+    QTableView* eventLog() const { return control<QTableView>("ListBox1"); }
+    int logCount() const { return eventLog()->model()->rowCount(); }
+    QString logLine(int row) const { return eventLog()->model()->index(row, 0).data().toString(); }
+    // -1 when no line is current.
+    int currentLogRow() const { return eventLog()->currentIndex().row(); }
     QStringList logLines() const
     {
         QStringList lines;
-        for (int i = 0; i < form_->eventLogList->count(); ++i)
-            lines << form_->eventLogList->item(i)->text();
+        for (int i = 0; i < logCount(); ++i)
+            lines << logLine(i);
         return lines;
     }
     // The log lines without their time stamps.
@@ -77,20 +107,14 @@ protected:
         return out;
     }
 
-    template <class W = QWidget>
-    W* control(const char* name) const
-    {
-        return form_->findChild<W*>(QString::fromLatin1(name));
-    }
-
     void TearDown() override
     {
-        form_.reset();
+        window_.reset();
         QCoreApplication::processEvents();
     }
 
     limer::SimTransport* transport_ = nullptr;
     std::map<std::string, std::shared_ptr<limer::SimInstrument>> instruments_;  // owned by the window's worker
-    std::unique_ptr<TFormSetting> form_;
+    std::unique_ptr<MainWindow> window_;
     QStringList errors_;
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/field_widgets.h"
 #include "app_fixture.h"
 #include "device/params.h"
 
@@ -19,13 +20,13 @@ protected:
         instrument_ = plug(U"18000001");
         tick();
         instrument_->clearJournal();
-        sep_ = form_->decimalSeparator();
+        sep_ = DecimalSeparator();
     }
 
     void click(const char* button)
     {
         control<QPushButton>(button)->click();
-        ASSERT_TRUE(form_->waitForIdle());
+        ASSERT_TRUE(waitForIdle());
     }
     // '.' in a text becomes the locale's separator.
     QString local(const char* text) const
@@ -125,14 +126,14 @@ TEST_F(CalibrationForm, PagesStartWithDefaultsAndEachDefaultButtonRefillsOnlyIts
 
     for (QLineEdit* e : temp + humi)
         e->setText(QStringLiteral("9"));
-    const int lines = form_->eventLogList->count();
+    const int lines = logCount();
     click("ButtonHumiDefault");
     EXPECT_EQ(texts(humi), humiDefaults);
     EXPECT_EQ(texts(temp), QStringList(6, QStringLiteral("9")));
     click("ButtonTempDefault");
     EXPECT_EQ(texts(temp), tempDefaults);
 
-    EXPECT_EQ(form_->eventLogList->count(), lines);
+    EXPECT_EQ(logCount(), lines);
     EXPECT_TRUE(instrument_->received().empty());
 }
 
@@ -150,10 +151,10 @@ TEST_F(CalibrationForm, WriteAllWithATextThatIsNoNumberShowsTheErrorAndSendsNoth
 {
     control<QLineEdit>("EditTempOffset")->setText(QStringLiteral("25"));  // out of range, tested after conversions
     control<QLineEdit>("EditTempCoeffB1")->setText(QStringLiteral("1-2"));
-    const int lines = form_->eventLogList->count();
+    const int lines = logCount();
     click("ButtonTempWriteAll");
     EXPECT_EQ(errors_, QStringList{QStringLiteral("'1-2' is not a valid floating point value")});
-    EXPECT_EQ(form_->eventLogList->count(), lines);
+    EXPECT_EQ(logCount(), lines);
     EXPECT_TRUE(instrument_->received().empty());
 }
 

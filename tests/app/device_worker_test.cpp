@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "device/sim_instrument.h"
+#include "window_seam.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(DeviceWorkerStart, ALibraryThatDoesNotAnswerInTimeIsSaidAndLookedForLater)
 
     bool found = false;
     worker.findDevice([&](const limer::DiscoveryResult& r) { found = r.found; });
-    ASSERT_TRUE(worker.waitForIdle(10000));
+    ASSERT_TRUE(seam::WaitUntil([&worker] { return worker.pendingJobs() == 0; }, 10000));
     EXPECT_TRUE(found);
 }
 

@@ -100,9 +100,15 @@ def check_controls_of_the_current_page_are_showing():
     return not hidden, f"not showing: {hidden!r}"
 
 
-def check_event_log_is_a_list():
-    lists = [n for n in at.walk(window) if n.role == "list" and len(n.path) == 2]
-    return len(lists) == 1 and lists[0].showing, f"lists at the window's level: {[str(n) for n in lists]!r}"
+def check_event_log_lines_are_read():
+    # A one-column table of lines (the stock view that keeps a long log fast):
+    # a screen reader reads its cells as it reads a list's items.
+    logs = [n for n in at.walk(window) if n.role in ("list", "table") and len(n.path) == 2]
+    if len(logs) != 1 or not logs[0].showing:
+        return False, f"logs at the window's level: {[str(n) for n in logs]!r}"
+    lines = [n.name for n in at.walk(logs[0].acc) if n.role in ("list item", "table cell")]
+    found = [line for line in lines if line.endswith("-> Обнаружен подключенный прибор ЛИМЕР 24-й серии")]
+    return len(found) == 1, f"lines read: {lines!r}"
 
 
 def check_focus_event_names_the_button():
@@ -124,7 +130,7 @@ CHECKS = [
     ("every push button is named by its caption", check_buttons_named_by_caption),
     ("every label is named by its caption", check_labels),
     ("the current page's controls are showing", check_controls_of_the_current_page_are_showing),
-    ("the event log is one list, showing", check_event_log_is_a_list),
+    ("the event log's lines are read, the found line among them", check_event_log_lines_are_read),
     ("focus on a button sends a focus event that names it", check_focus_event_names_the_button),
 ]
 

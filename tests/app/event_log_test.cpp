@@ -1,154 +1,138 @@
 // The event log list: whatever its length, the newest logged line is the one
-// current and highlighted, and wholly in view; the operator's clicks, keys and
+// current and selected, and wholly in view; the operator's clicks, keys and
 // scrolling hold until the next line, and a click or drag stays with the
-// list; the rows in view are painted; the copy key copies the current line,
-// and screen readers read it.
+// list; the copy key copies the current line, and screen readers find the
+// lines.
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
-#include <QTest>
-
+#include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 
 #include "app/event_log.h"
-#include "app/event_log_view.h"
 #include "app_fixture.h"
 
 namespace {
 
-class EventLog : public AppFixture {
+class EventLogList : public AppFixture {
 protected:
     void SetUp() override
     {
         startWindow();
-        form_->show();
-        list_ = form_->eventLogList;
+        window_->show();
+        list_ = eventLog();
     }
     void logMore(int n)
     {
         for (int i = 0; i < n; ++i)
-            form_->LogMessage(QStringLiteral("Чтение выполнено %1").arg(list_->count()));
+            operations().log(QStringLiteral("Чтение выполнено %1").arg(logCount()));
     }
-    // The newest line: current and wholly shown.
+    QRect rowRect(int row) const { return list_->visualRect(list_->model()->index(row, 0)); }
+    // The newest line: current, selected and wholly shown.
     void expectNewestLineShown() const
     {
-        const int last = list_->count() - 1;
-        EXPECT_EQ(list_->currentRow(), last);
-        const QRect shown = list_->rowRect(last);
+        QCoreApplication::processEvents();
+        const int last = logCount() - 1;
+        EXPECT_EQ(currentLogRow(), last);
+        EXPECT_TRUE(list_->selectionModel()->isRowSelected(last));
+        const QRect shown = rowRect(last);
         EXPECT_TRUE(list_->viewport()->rect().contains(shown))
             << "row " << last << " at y " << shown.y() << ".." << shown.bottom() << ", view height "
             << list_->viewport()->height();
-        EXPECT_EQ(list_->rowAt(shown.center()), last);
+        EXPECT_EQ(list_->indexAt(shown.center()).row(), last);
     }
+    void click(int row) { QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, rowRect(row).center()); }
 
-    EventLogView* list_ = nullptr;
+    QTableView* list_ = nullptr;
 };
 
-TEST_F(EventLog, TheNewestLineIsSelectedAndWhollyInViewAtAnyLength)
+TEST_F(EventLogList, TheNewestLineIsSelectedAndWhollyInViewAtAnyLength)
 {
     // Fewer lines than the view holds, about as many, and many more.
     for (const int total : {1, 2, 3, 4, 5, 40, 3000}) {
         SCOPED_TRACE(total);
-        logMore(total - list_->count());
-        ASSERT_EQ(list_->count(), total);
+        logMore(total - logCount());
+        ASSERT_EQ(logCount(), total);
         expectNewestLineShown();
-        EXPECT_EQ(list_->item(total - 1)->text(), logLines().back());
+        EXPECT_EQ(list_->selectionModel()->selectedRows().size(), 1);
         if (total == 1) {
-            EXPECT_EQ(list_->rowRect(0).top(), 0) << "a short log starts at the top";
+            EXPECT_EQ(rowRect(0).top(), 0) << "a short log starts at the top";
         }
     }
-    EXPECT_EQ(list_->item(list_->count()), nullptr);
 }
 
-TEST_F(EventLog, RowsSitOneUnderAnotherAndAPointFindsItsRow)
-{
-    logMore(50);
-    list_->verticalScrollBar()->setValue(7 * list_->rowHeight() + 3);
-    const int h = list_->rowHeight();
-    ASSERT_GT(h, 0);
-    for (int r = 0; r + 1 < list_->count(); ++r)
-        ASSERT_EQ(list_->rowRect(r + 1).top(), list_->rowRect(r).top() + h) << r;
-    // Row 7 is cut at the top of the view; the rows under it are whole.
-    EXPECT_EQ(list_->rowAt(QPoint(1, 0)), 7);
-    for (const int r : {8, 9}) {
-        const QRect rect = list_->rowRect(r);
-        EXPECT_EQ(list_->rowAt(rect.topLeft() + QPoint(1, 0)), r) << r;
-        EXPECT_EQ(list_->rowAt(rect.bottomLeft() + QPoint(1, 0)), r) << r;
-    }
-    EXPECT_EQ(list_->rowAt(QPoint(1, list_->count() * h)), -1) << "below the last row";
-    EXPECT_FALSE(list_->rowRect(list_->count()).isValid());
-}
-
-TEST_F(EventLog, TheOperatorsClickKeysAndScrollingHoldUntilTheNextLine)
+TEST_F(EventLogList, TheOperatorsClickKeysAndScrollingHoldUntilTheNextLine)
 {
     logMore(30);
     list_->verticalScrollBar()->setValue(0);  // scrolled to the top by the operator
-    EXPECT_EQ(list_->rowRect(0).top(), 0);
+    EXPECT_EQ(rowRect(0).top(), 0);
 
-    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(1).center());
-    EXPECT_EQ(list_->currentRow(), 1);
+    click(1);
+    EXPECT_EQ(currentLogRow(), 1);
     // Dragging with the button held carries the current line along.
-    QTest::mousePress(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(2).center());
-    QMouseEvent drag(QEvent::MouseMove, QPointF(list_->rowRect(3).center()),
-                     list_->viewport()->mapToGlobal(QPointF(list_->rowRect(3).center())), Qt::NoButton, Qt::LeftButton,
+    QTest::mousePress(list_->viewport(), Qt::LeftButton, {}, rowRect(2).center());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(rowRect(3).center()),
+                     list_->viewport()->mapToGlobal(QPointF(rowRect(3).center())), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(list_->viewport(), &drag);
-    QTest::mouseRelease(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(3).center());
-    EXPECT_EQ(list_->currentRow(), 3);
-    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(1).center());
-    EXPECT_EQ(list_->currentRow(), 1);
+    QTest::mouseRelease(list_->viewport(), Qt::LeftButton, {}, rowRect(3).center());
+    EXPECT_EQ(currentLogRow(), 3);
+    click(1);
+    EXPECT_EQ(currentLogRow(), 1);
 
     QTest::keyClick(list_, Qt::Key_Down);
-    EXPECT_EQ(list_->currentRow(), 2);
+    EXPECT_EQ(currentLogRow(), 2);
     QTest::keyClick(list_, Qt::Key_Up);
     QTest::keyClick(list_, Qt::Key_Up);
     QTest::keyClick(list_, Qt::Key_Up);  // stays on the first line
-    EXPECT_EQ(list_->currentRow(), 0);
+    EXPECT_EQ(currentLogRow(), 0);
     QTest::keyClick(list_, Qt::Key_End);
-    EXPECT_EQ(list_->currentRow(), 29);
+    EXPECT_EQ(currentLogRow(), 29);
     QTest::keyClick(list_, Qt::Key_Home);
-    EXPECT_EQ(list_->currentRow(), 0);
-    EXPECT_EQ(list_->rowRect(0).top(), 0) << "the key scrolled the current line into view";
+    EXPECT_EQ(currentLogRow(), 0);
+    EXPECT_EQ(rowRect(0).top(), 0) << "the key scrolled the current line into view";
     QTest::keyClick(list_, Qt::Key_PageDown);
-    const int page = list_->viewport()->height() / list_->rowHeight();
-    EXPECT_EQ(list_->currentRow(), page);
-    EXPECT_TRUE(list_->viewport()->rect().contains(list_->rowRect(page)));
+    EXPECT_GT(currentLogRow(), 0);
+    EXPECT_TRUE(list_->viewport()->rect().contains(rowRect(currentLogRow())));
 
     logMore(1);
     expectNewestLineShown();
 }
 
-TEST_F(EventLog, TheCopyKeyCopiesTheCurrentLine)
+TEST_F(EventLogList, TheCopyKeyCopiesTheCurrentLine)
 {
     logMore(5);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(2).center());
-    ASSERT_EQ(list_->currentRow(), 2);
+    click(2);
+    ASSERT_EQ(currentLogRow(), 2);
     QTest::keyClick(list_, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), list_->item(2)->text());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), logLine(2));
 }
 
 // Lines added as they are select nothing; the first key then takes the
-// first line, whichever way it points.
-TEST_F(EventLog, WithNoCurrentLineUpOrDownTakesTheFirst)
+// first line.
+TEST_F(EventLogList, WithNoCurrentLineAKeyTakesTheFirst)
 {
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
         startWindow();
-        form_->show();
-        list_ = form_->eventLogList;
+        window_->show();
+        list_ = eventLog();
         for (int i = 0; i < 3; ++i)
-            form_->addLogLineDirect(QStringLiteral("line %1").arg(i));
-        ASSERT_EQ(list_->currentRow(), -1);
+            operations().logDirect(QStringLiteral("line %1").arg(i));
+        ASSERT_EQ(currentLogRow(), -1);
         QTest::keyClick(list_, key);
-        EXPECT_EQ(list_->currentRow(), 0) << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(currentLogRow(), 0) << QKeySequence(key).toString().toStdString();
     }
 }
 
 // A press, a drag and a release on the list are the list's: none of them
 // reaches the window behind it.
-TEST_F(EventLog, AClickOrDragOnTheListStaysWithIt)
+TEST_F(EventLogList, AClickOrDragOnTheListStaysWithIt)
 {
     logMore(10);
     struct MouseCounter : QObject {
@@ -160,31 +144,39 @@ TEST_F(EventLog, AClickOrDragOnTheListStaysWithIt)
             return false;
         }
     } window;
-    form_->installEventFilter(&window);
-    const QPoint from = list_->rowRect(list_->count() - 2).center();
-    const QPoint to = list_->rowRect(list_->count() - 1).center();
+    window_->installEventFilter(&window);
+    const QPoint from = rowRect(logCount() - 2).center();
+    const QPoint to = rowRect(logCount() - 1).center();
     QTest::mousePress(list_->viewport(), Qt::LeftButton, {}, from);
     QMouseEvent drag(QEvent::MouseMove, QPointF(to), list_->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list_->viewport(), &drag);
     QTest::mouseRelease(list_->viewport(), Qt::LeftButton, {}, to);
-    EXPECT_EQ(list_->currentRow(), list_->count() - 1);
+    EXPECT_EQ(currentLogRow(), logCount() - 1);
     EXPECT_EQ(window.seen, 0);
 }
 
-// Screen readers find a list whose value is the current line.
-TEST_F(EventLog, ScreenReadersReadTheCurrentLine)
+// Screen readers find every line as a cell of the list, the current one
+// among the selected.
+TEST_F(EventLogList, ScreenReadersFindTheLines)
 {
     logMore(4);
+    click(1);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list_);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->role(), QAccessible::List);
-    EXPECT_EQ(list->text(QAccessible::Value), list_->item(3)->text());
-    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->rowRect(1).center());
-    EXPECT_EQ(list->text(QAccessible::Value), list_->item(1)->text());
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->columnCount(), 1);
+    for (int row = 0; row < 4; ++row) {
+        QAccessibleInterface* cell = table->cellAt(row, 0);
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->text(QAccessible::Name), logLine(row)) << row;
+        EXPECT_EQ(bool(cell->state().selected), row == 1) << row;
+    }
 }
 
-TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
+TEST_F(EventLogList, OnlyTheSelectedLineIsHighlighted)
 {
     QPalette palette = list_->palette();
     const QColor mark(255, 0, 255);
@@ -192,22 +184,24 @@ TEST_F(EventLog, RowsInViewArePaintedAndOnlyTheSelectedOneHighlighted)
         palette.setColor(group, QPalette::Highlight, mark);
     list_->setPalette(palette);
     logMore(20);
+    QCoreApplication::processEvents();
     const QImage image = list_->viewport()->grab().toImage();
     const QColor base = list_->palette().color(QPalette::Base);
+    // The style may lay the highlight over the base a little translucent.
+    auto marked = [&](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() > 200; };
 
     auto count = [&](int r, auto predicate) {
-        const QRect rect = list_->rowRect(r).intersected(list_->viewport()->rect());
+        const QRect rect = rowRect(r).intersected(list_->viewport()->rect());
         int n = 0;
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
                 n += predicate(image.pixelColor(x, y)) ? 1 : 0;
         return n;
     };
-    const int last = list_->count() - 1;
-    const QRect lastRect = list_->rowRect(last);
-    EXPECT_GT(count(last, [&](QColor c) { return c == mark; }), lastRect.width() * lastRect.height() / 2)
-        << "the selected line is highlighted";
-    EXPECT_EQ(count(last - 1, [&](QColor c) { return c == mark; }), 0) << "the line above is not";
+    const int last = logCount() - 1;
+    const QRect lastRect = rowRect(last);
+    EXPECT_GT(count(last, marked), lastRect.width() * lastRect.height() / 2) << "the selected line is highlighted";
+    EXPECT_EQ(count(last - 1, marked), 0) << "the line above is not";
     EXPECT_GT(count(last - 1, [&](QColor c) { return c != base; }), 0) << "its text is painted";
 }
 
@@ -217,16 +211,16 @@ TEST(EventLogLines, StampedAndDirectLinesReachTheListAndTheFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("events.log"));
-    EventLogView view;
-    ::EventLog log(&view, path);
-    log.log(QStringLiteral("Прибор найден"));
-    log.addDirect(QStringLiteral("192.168.1.1"));
+    const std::unique_ptr<QTableView> view(MakeEventLogView(nullptr));
+    auto* log = new EventLog(view.get(), path);  // the view's
+    log->log(QStringLiteral("Прибор найден"));
+    log->addDirect(QStringLiteral("192.168.1.1"));
 
-    ASSERT_EQ(view.count(), 2);
-    EXPECT_EQ(view.currentRow(), 0);
-    const QString stamped = view.item(0)->text();
+    ASSERT_EQ(log->count(), 2);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    const QString stamped = log->line(0);
     EXPECT_TRUE(stamped.endsWith(QStringLiteral(" -> Прибор найден"))) << stamped.toStdString();
-    EXPECT_EQ(view.item(1)->text(), QStringLiteral("192.168.1.1"));
+    EXPECT_EQ(log->line(1), QStringLiteral("192.168.1.1"));
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -235,12 +229,12 @@ TEST(EventLogLines, StampedAndDirectLinesReachTheListAndTheFile)
 
 TEST(EventLogLines, WithoutAFileTheListStillKeepsEveryLine)
 {
-    EventLogView view;
-    ::EventLog log(&view, QString());
+    const std::unique_ptr<QTableView> view(MakeEventLogView(nullptr));
+    auto* log = new EventLog(view.get(), QString());  // the view's
     for (int i = 0; i < 3; ++i)
-        log.log(QString::number(i));
-    EXPECT_EQ(view.count(), 3);
-    EXPECT_EQ(view.currentRow(), 2);
+        log->log(QString::number(i));
+    EXPECT_EQ(log->count(), 3);
+    EXPECT_EQ(view->currentIndex().row(), 2);
 }
 
 }  // namespace

@@ -66,14 +66,11 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server (the xcb platform)";
     }
-    bool servicePagesShown() const
-    {
-        return form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(form_->generalPage));
-    }
+    bool servicePagesShown() const { return tabs()->isTabVisible(tabs()->indexOf(sheet(3))); }
     // Ctrl+Alt+S as the X server hands it to the active window.
     void pressInWindow()
     {
-        QTest::sendKeyEvent(QTest::Click, form_.get(), Qt::Key_S, QString(QChar(0x13)),
+        QTest::sendKeyEvent(QTest::Click, window_.get(), Qt::Key_S, QString(QChar(0x13)),
                             Qt::ControlModifier | Qt::AltModifier);
     }
 };
@@ -97,21 +94,21 @@ TEST_F(ServiceHotKeyX11, WhatTheSystemWillNotGiveStillWorksWhileTheWindowIsActiv
         OtherClient other('s', c.heldByOther);
         ASSERT_TRUE(other.holds());
         startWindow();  // registers the hot key
-        EXPECT_EQ(form_->serviceHotKey()->mode(), c.mode);
-        EXPECT_EQ(form_->serviceHotKey()->hasWindowShortcut(), c.windowShortcut);
+        EXPECT_EQ(window_->serviceHotKey()->mode(), c.mode);
+        EXPECT_EQ(window_->serviceHotKey()->hasWindowShortcut(), c.windowShortcut);
         if (c.windowShortcut) {
-            form_->show();
-            form_->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+            window_->show();
+            window_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
             pressInWindow();
             EXPECT_TRUE(servicePagesShown());
             pressInWindow();
             EXPECT_FALSE(servicePagesShown());
         }
-        form_->close();
-        EXPECT_EQ(form_->serviceHotKey()->mode(), ServiceHotKey::Mode::None);
-        EXPECT_FALSE(form_->serviceHotKey()->hasWindowShortcut());
-        form_.reset();
+        window_->close();
+        EXPECT_EQ(window_->serviceHotKey()->mode(), ServiceHotKey::Mode::None);
+        EXPECT_FALSE(window_->serviceHotKey()->hasWindowShortcut());
+        window_.reset();
     }
 }
 

@@ -83,14 +83,14 @@ protected:
         startWindow();
         instrument_ = plug(U"18000001");
         tick();
-        form_->show();
+        window_->show();
     }
     void read()
     {
         control<QPushButton>("ButtonLogReadAll")->click();
-        form_->TimerLoadGIFTimer();
-        ASSERT_TRUE(form_->waitForIdle());
-        ASSERT_FALSE(form_->busy());
+        busyTick();
+        ASSERT_TRUE(waitForIdle());
+        ASSERT_FALSE(busy());
     }
     ClockDateTime shown() const
     {
@@ -135,7 +135,7 @@ TEST_F(InstrumentClockInWindow, ThePickersFollowTheInstrumentsClockAsAPlainCalen
             EXPECT_LE(atRead, Turned(beforeRead, afterRead));
             QTest::qWait(1100);
             const auto beforeTick = system_clock::now();
-            form_->TimerDateTimeTimer();
+            clockTick();
             const auto afterTick = system_clock::now();
             const long long later = CalendarSeconds(shown()) - CalendarSeconds(reading);
             EXPECT_GE(later, Turned(afterRead, beforeTick));
@@ -163,11 +163,11 @@ TEST_F(InstrumentClockInWindow, RepeatedReadAndSaveLeaveTheInstrumentsClockWhere
         const ClockDateTime behind = limer::pages::CalendarDateTime(
             CalendarSeconds(limer::pages::LocalCalendarTime(system_clock::now())) - 3 * 3600);
         instrument_->setClockReply(std::nullopt);
-        form_->TimerDateTime->stop();
+        clockTimer()->stop();
         control<QDateEdit>("DatePickerRTC")->setDate(QDate(behind.year, behind.month, behind.day));
         control<QTimeEdit>("TimePickerRTC")->setTime(QTime(behind.hour, behind.minute, behind.second));
         control<QPushButton>("ButtonLogWriteAll")->click();
-        ASSERT_TRUE(form_->waitForIdle());
+        ASSERT_TRUE(waitForIdle());
         const long long before = instrumentAhead();
         ASSERT_GE(before, -3 * 3600);
         ASSERT_LE(before, -3 * 3600 + 1);
@@ -177,7 +177,7 @@ TEST_F(InstrumentClockInWindow, RepeatedReadAndSaveLeaveTheInstrumentsClockWhere
             read();
             WaitForMillisecond(c.saveAtMs);
             control<QPushButton>("ButtonLogWriteAll")->click();
-            ASSERT_TRUE(form_->waitForIdle());
+            ASSERT_TRUE(waitForIdle());
         }
         EXPECT_EQ(instrumentAhead(), before);
     }

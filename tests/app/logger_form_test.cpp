@@ -13,6 +13,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "app/field_widgets.h"
 #include "app_fixture.h"
 #include "device/params.h"
 
@@ -29,13 +30,13 @@ protected:
         startWindow();
         instrument_ = plug(U"18000001");
         tick();
-        form_->show();
+        window_->show();
     }
     // One tick of the busy indicator's timer with its device work done.
-    void busyTick()
+    void busyTickDone()
     {
-        form_->TimerLoadGIFTimer();
-        ASSERT_TRUE(form_->waitForIdle());
+        busyTick();
+        ASSERT_TRUE(waitForIdle());
     }
     void setPickersQuietly(QDate date, QTime time)
     {
@@ -50,22 +51,22 @@ protected:
 TEST_F(LoggerForm, ClockFollowingStopsOnAnOperatorChangeButNotOnItsOwnTick)
 {
     setPickersQuietly(QDate(2001, 1, 1), QTime(1, 2, 3));
-    form_->TimerDateTimeTimer();
+    clockTick();
     EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate::currentDate());
-    EXPECT_TRUE(form_->TimerDateTime->isActive());
+    EXPECT_TRUE(clockTimer()->isActive());
 
     QTest::keyClick(control<QDateEdit>("DatePickerRTC"), Qt::Key_Up);  // the operator steps the date
-    EXPECT_FALSE(form_->TimerDateTime->isActive());
+    EXPECT_FALSE(clockTimer()->isActive());
 
     control<QPushButton>("ButtonLogDefault")->click();  // nothing restarts it
-    EXPECT_FALSE(form_->TimerDateTime->isActive());
+    EXPECT_FALSE(clockTimer()->isActive());
 }
 
 TEST_F(LoggerForm, ClockFollowingStopsOnAClickOnThePicker)
 {
-    ASSERT_TRUE(form_->TimerDateTime->isActive());
+    ASSERT_TRUE(clockTimer()->isActive());
     QTest::mouseClick(control<QTimeEdit>("TimePickerRTC"), Qt::LeftButton);
-    EXPECT_FALSE(form_->TimerDateTime->isActive());
+    EXPECT_FALSE(clockTimer()->isActive());
 }
 
 TEST_F(LoggerForm, CompletedReadSetsThePickersAndFollowsTheInstrumentsClock)
@@ -73,10 +74,10 @@ TEST_F(LoggerForm, CompletedReadSetsThePickersAndFollowsTheInstrumentsClock)
     instrument_->setClockReply(limer::ClockRecord{56, 34, 12, 7, 31, 12, 99});
     instrument_->setParam(limer::paramLogInterval, 12);
     control<QPushButton>("ButtonLogReadAll")->click();
-    EXPECT_TRUE(form_->busy());
-    busyTick();
-    EXPECT_FALSE(form_->busy());
-    EXPECT_TRUE(form_->TimerDateTime->isActive());
+    EXPECT_TRUE(busy());
+    busyTickDone();
+    EXPECT_FALSE(busy());
+    EXPECT_TRUE(clockTimer()->isActive());
     EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate(2099, 12, 31));
     EXPECT_EQ(control<QTimeEdit>("TimePickerRTC")->time(), QTime(12, 34, 56));
     EXPECT_EQ(control<QComboBox>("ComboBoxLogInterval")->currentText(), QStringLiteral("24 часа"));
@@ -84,7 +85,7 @@ TEST_F(LoggerForm, CompletedReadSetsThePickersAndFollowsTheInstrumentsClock)
 
     // The next tick moves the instrument's clock on, across the new year.
     QTest::qWait(1100);
-    form_->TimerDateTimeTimer();
+    clockTick();
     const QDateTime shown(control<QDateEdit>("DatePickerRTC")->date(), control<QTimeEdit>("TimePickerRTC")->time());
     const qint64 elapsed = QDateTime(QDate(2099, 12, 31), QTime(12, 34, 56)).secsTo(shown);
     EXPECT_GE(elapsed, 1);
@@ -92,7 +93,7 @@ TEST_F(LoggerForm, CompletedReadSetsThePickersAndFollowsTheInstrumentsClock)
 
     // An operator's change still stops the following for good.
     control<QTimeEdit>("TimePickerRTC")->setTime(QTime(1, 2, 3));
-    EXPECT_FALSE(form_->TimerDateTime->isActive());
+    EXPECT_FALSE(clockTimer()->isActive());
 }
 
 // Read, then save: the instrument's clock stays where it was instead of
@@ -106,12 +107,12 @@ TEST_F(LoggerForm, ReadThenSaveKeepsTheInstrumentsClock)
         static_cast<std::uint8_t>(behind.date().day()), static_cast<std::uint8_t>(behind.date().month()),
         static_cast<std::uint8_t>(behind.date().year() % 100)});
     control<QPushButton>("ButtonLogReadAll")->click();
-    busyTick();
+    busyTickDone();
     ASSERT_EQ(messages().last(), kReadDone);
-    form_->TimerDateTimeTimer();
+    clockTick();
     instrument_->clearJournal();
     control<QPushButton>("ButtonLogWriteAll")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     ASSERT_EQ(messages().last(), QStringLiteral("Запись настроек для регистратора данных успешно выполнена"));
 
     const limer::ClockRecord sent = limer::ReplyClock(instrument_->received().front());
@@ -128,16 +129,16 @@ TEST_F(LoggerForm, ImplausibleReadIsRepeatedAtMostThreeTimesPerClick)
     for (int round = 0; round < 2; ++round) {  // a new click counts afresh
         control<QPushButton>("ButtonLogReadAll")->click();
         const int linesBefore = static_cast<int>(messages().size());
-        busyTick();
-        busyTick();
-        EXPECT_TRUE(form_->busy()) << round;
+        busyTickDone();
+        busyTickDone();
+        EXPECT_TRUE(busy()) << round;
         EXPECT_EQ(messages().size(), linesBefore) << round;
-        busyTick();
-        EXPECT_FALSE(form_->busy()) << round;
+        busyTickDone();
+        EXPECT_FALSE(busy()) << round;
         EXPECT_EQ(messages().mid(linesBefore), QStringList{kReadGaveUp}) << round;
     }
     EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate(2001, 1, 1));  // untouched
-    EXPECT_TRUE(form_->TimerDateTime->isActive());
+    EXPECT_TRUE(clockTimer()->isActive());
 }
 
 // The window hands the read the series of the instrument it found: only
@@ -160,18 +161,18 @@ TEST_F(LoggerFormSeries, TheReadTakesTheLevelsOnlyFromInstrumentsAboveSeries23)
         instrument->setParam(limer::paramTLimitMin, -125);
         instrument->clearJournal();
         control<QPushButton>("ButtonLogReadAll")->click();
-        form_->TimerLoadGIFTimer();
-        ASSERT_TRUE(form_->waitForIdle());
-        EXPECT_FALSE(form_->busy());
+        busyTick();
+        ASSERT_TRUE(waitForIdle());
+        EXPECT_FALSE(busy());
         EXPECT_EQ(messages().last(), kReadDone);
         int reads = 0;
         for (const limer::Report& r : instrument->received())
             reads += r[1] == limer::cmdReadParam && limer::GetU16(r, 2) == limer::paramTLimitMin;
         EXPECT_EQ(reads, c.levelReads);
-        const char32_t sep = form_->decimalSeparator();
+        const char32_t sep = DecimalSeparator();
         EXPECT_EQ(control<QLineEdit>("EditTLimitMin")->text(),
                   QString::fromLatin1(c.tLimitMin).replace(QLatin1Char('.'), QString::fromUcs4(&sep, 1)));
-        form_.reset();
+        window_.reset();
     }
 }
 
@@ -180,13 +181,13 @@ TEST_F(LoggerForm, EraseLineComesWhenTheEraseHasGoneThrough)
     control<QPushButton>("ButtonLogMemErase")->click();
     EXPECT_FALSE(messages().contains(kEraseDone));
     EXPECT_EQ(instrument_->eraseCount(), 0);
-    busyTick();
+    busyTickDone();
     EXPECT_EQ(instrument_->eraseCount(), 1);
     EXPECT_EQ(messages().last(), kEraseDone);
-    busyTick();
-    EXPECT_TRUE(form_->busy());
-    busyTick();
-    EXPECT_FALSE(form_->busy());
+    busyTickDone();
+    EXPECT_TRUE(busy());
+    busyTickDone();
+    EXPECT_FALSE(busy());
     EXPECT_EQ(messages().count(kEraseDone), 1);
 }
 
@@ -200,7 +201,7 @@ TEST_F(LoggerForm, SaveTakesThePageAsItStands)
     control<QTimeEdit>("TimePickerRTC")->setTime(QTime(12, 34, 56));
     instrument_->clearJournal();
     control<QPushButton>("ButtonLogWriteAll")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
 
     EXPECT_EQ(messages().last(), QStringLiteral("Запись настроек для регистратора данных успешно выполнена"));
     EXPECT_EQ(instrument_->param(limer::paramLogInterval), 5);
@@ -217,7 +218,7 @@ TEST_F(LoggerForm, LevelThatIsNoNumberGoesToTheErrorBox)
     const int linesBefore = static_cast<int>(messages().size());
     instrument_->clearJournal();
     control<QPushButton>("ButtonLogWriteAll")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(errors_, QStringList{QStringLiteral("'' is not a valid floating point value")});
     EXPECT_EQ(messages().size(), linesBefore);
     EXPECT_TRUE(instrument_->received().empty());

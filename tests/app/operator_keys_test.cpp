@@ -99,8 +99,8 @@ protected:
     {
         startWindow(U"18000001");
         tick();
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
     QLineEdit* field(const char* name, const QString& text)
     {
@@ -217,7 +217,7 @@ TEST_F(OperatorKeys, EnterOnAFocusedButtonPressesIt)
         save->setFocus();
         const qsizetype before = messages().size();
         Press(save, key);
-        ASSERT_TRUE(form_->waitForIdle());
+        ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(messages().mid(before),
                   QStringList{QStringLiteral("Запись настроек для регистратора данных успешно выполнена")});
     }
@@ -234,25 +234,25 @@ TEST_F(OperatorKeys, EnterOnAFocusedButtonPressesIt)
     Press(save, {"ctrl+Return", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r")});
     Press(save, {"shift+Return", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r")});
     EXPECT_EQ(clicks.count(), 1);
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
 }
 
 // Every push button of every page takes Return.
 TEST_F(OperatorKeys, EveryButtonTakesReturn)
 {
-    for (int tag = 1; tag <= 3; ++tag)
-        form_->setDeferredOperation(tag, [](std::function<void(int)> done) { done(TFormSetting::opComplete); });
-    const QList<QPushButton*> buttons = form_->findChildren<QPushButton*>();
+    for (const Deferred d : {Deferred::WiFiRead, Deferred::LoggerRead, Deferred::Erase})
+        operations().setDeferred(d, [](OperationRunner::DeferredDone done) { done(true); });
+    const QList<QPushButton*> buttons = window_->findChildren<QPushButton*>();
     ASSERT_FALSE(buttons.isEmpty());
     for (QPushButton* button : buttons) {
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         QSignalSpy clicks(button, &QPushButton::clicked);
         Press(button, kReturn);
         EXPECT_EQ(clicks.count(), 1) << button->objectName().toStdString();
-        ASSERT_TRUE(form_->waitForIdle());
-        for (int i = 0; i < 3 && form_->busy(); ++i)
-            form_->TimerLoadGIFTimer();
-        ASSERT_FALSE(form_->busy());
+        ASSERT_TRUE(waitForIdle());
+        for (int i = 0; i < 3 && busy(); ++i)
+            busyTick();
+        ASSERT_FALSE(busy());
     }
 }
 

@@ -135,16 +135,16 @@ TEST_F(PaletteContrast, EveryCaptionStandsOutFromItsBackground)
         QApplication::setPalette(p.palette());
         startWindow(U"18000001");  // a series 24 instrument: every control enabled
         tick();
-        form_->ServiceHotKeyActivated();  // every page shown
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-        QTabWidget* tabs = form_->pageTabs;
+        window_->toggleServicePages();  // every page shown
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QTabWidget* tabs = this->tabs();
         for (int i = 0; i < tabs->count(); ++i) {
             ASSERT_TRUE(tabs->isTabVisible(i));
             tabs->setCurrentIndex(i);
-            const QImage drawn = form_->grab().toImage();
+            const QImage drawn = window_->grab().toImage();
             int measured = 0;
-            for (const auto& [what, area] : Captions(form_.get(), tabs->widget(i))) {
+            for (const auto& [what, area] : Captions(window_.get(), tabs->widget(i))) {
                 const Measured m = Measure(drawn, area);
                 EXPECT_GE(m.ratio, 4.5) << tabs->tabText(i).toStdString() << ": " << what.toStdString() << ", text "
                                         << QColor(m.text).name().toStdString() << " on "
@@ -152,11 +152,11 @@ TEST_F(PaletteContrast, EveryCaptionStandsOutFromItsBackground)
                 ++measured;
             }
             const QRect tab = tabs->tabBar()->tabRect(i);
-            const Measured m = Measure(drawn, QRect(tabs->tabBar()->mapTo(form_.get(), tab.topLeft()), tab.size()));
+            const Measured m = Measure(drawn, QRect(tabs->tabBar()->mapTo(window_.get(), tab.topLeft()), tab.size()));
             EXPECT_GE(m.ratio, 4.5) << "tab " << tabs->tabText(i).toStdString();
             EXPECT_GT(measured, 0) << tabs->tabText(i).toStdString() << ": no caption found to measure";
         }
-        form_.reset();
+        window_.reset();
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(ShellOperations, OperationsRunOnTheWorkerInOrderAndTheirResultsAreApplied
     std::vector<int> order;
     bool offUiThread = true;
     for (int i = 0; i < 3; ++i) {
-        form_->runOperation([&, i](limer::DeviceLink& link) {
+        operations().run([&, i](limer::DeviceLink& link) {
             offUiThread = offUiThread && QThread::currentThread() != ui;
             order.push_back(i);
             OpResult r;
@@ -57,7 +57,7 @@ TEST_F(ShellOperations, OperationsRunOnTheWorkerInOrderAndTheirResultsAreApplied
             return r;
         });
     }
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(offUiThread);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(control<QLineEdit>("EditDeviceNumber")->text(), QStringLiteral("0"));
@@ -68,7 +68,7 @@ TEST_F(ShellOperations, OperationsRunOnTheWorkerInOrderAndTheirResultsAreApplied
     ASSERT_EQ(m.size(), 3);
     EXPECT_EQ(m[1], QStringLiteral("Чтение номера прибора успешно выполнено"));
     EXPECT_EQ(logLines()[2], QStringLiteral("10.0.12.1"));
-    EXPECT_EQ(form_->eventLogList->currentRow(), 1);  // the direct line is not selected
+    EXPECT_EQ(currentLogRow(), 1);  // the direct line is not selected
     EXPECT_TRUE(errors_.isEmpty());
 }
 
@@ -76,10 +76,10 @@ TEST_F(ShellOperations, AThrowingOperationShowsOneErrorBoxAndStillCallsAfter)
 {
     startWindow(U"18000001");
     tick();
-    const int linesBefore = form_->eventLogList->count();
+    const int linesBefore = logCount();
     int afterCalls = 0;
     std::optional<std::string> seen;
-    form_->runOperation(
+    operations().run(
         [](limer::DeviceLink&) -> OpResult {
             // What a page does with a field that is no number.
             limer::pages::TextToRaw("1-2", 1, U'.');
@@ -89,26 +89,25 @@ TEST_F(ShellOperations, AThrowingOperationShowsOneErrorBoxAndStillCallsAfter)
             ++afterCalls;
             seen = r.errorBox;
         });
-    form_->runOperation([](limer::DeviceLink&) -> OpResult { throw 42; });
-    ASSERT_TRUE(form_->waitForIdle());
+    operations().run([](limer::DeviceLink&) -> OpResult { throw 42; });
+    ASSERT_TRUE(waitForIdle());
     ASSERT_EQ(errors_.size(), 2);
     EXPECT_EQ(errors_[0], QStringLiteral("'1-2' is not a valid floating point value"));
     EXPECT_EQ(errors_[1], QString());
     EXPECT_EQ(afterCalls, 1);
     EXPECT_EQ(seen, std::optional<std::string>("'1-2' is not a valid floating point value"));
-    EXPECT_EQ(form_->eventLogList->count(), linesBefore);
+    EXPECT_EQ(logCount(), linesBefore);
 }
 
 TEST_F(ShellOperations, AButtonHandlerThatThrowsIsReportedAndTheWindowGoesOn)
 {
     startWindow(U"18000001");
     tick();
-    form_->setErrorReporter([this](const QString& m) { errors_ << m; });
     // A tick's own discovery keeps running after a failed operation.
-    form_->runOperation([](limer::DeviceLink&) -> OpResult { throw std::runtime_error("boom"); });
+    operations().run([](limer::DeviceLink&) -> OpResult { throw std::runtime_error("boom"); });
     tick();
     EXPECT_EQ(errors_, QStringList{QStringLiteral("boom")});
-    EXPECT_TRUE(form_->Timer1->isActive());
+    EXPECT_TRUE(discoveryTimer()->isActive());
 }
 
 TEST_F(ShellOperations, AnInstrumentPluggedBackBetweenTwoTicksServesTheNextOperation)
@@ -118,7 +117,7 @@ TEST_F(ShellOperations, AnInstrumentPluggedBackBetweenTwoTicksServesTheNextOpera
     unplug();
     plug(U"18000001")->setParam(limer::paramDeviceNumber, 4321);  // same path, new handle needed
     control<QPushButton>("ButtonDeviceNumberRead")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(messages().last(), QStringLiteral("Чтение номера прибора успешно выполнено"));
     EXPECT_EQ(control<QLineEdit>("EditDeviceNumber")->text(), QStringLiteral("4321"));
 }
@@ -133,7 +132,7 @@ TEST_F(ShellOperations, ADiscoveryTickWaitsForTheRunningOperation)
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
     std::vector<std::int32_t> seen;  // written on the worker, read after it is idle
-    form_->runOperation([&](limer::DeviceLink& link) {
+    operations().run([&](limer::DeviceLink& link) {
         seen.push_back(link.readParam(limer::paramDeviceNumber).value_or(-1));
         started = true;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -151,45 +150,45 @@ TEST_F(ShellOperations, ADiscoveryTickWaitsForTheRunningOperation)
     // operation runs; the first still answers on the handle the operation holds.
     transport_->remove("sim:0");
     plug(U"17000001", "sim:1")->setParam(limer::paramDeviceNumber, 2);
-    form_->Timer1Timer();
+    seam::Tick(discoveryTimer());
     QThread::msleep(50);
     QCoreApplication::processEvents();
     release = true;
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
 
     EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 1})) << "the handle was replaced in the middle of an operation";
     // Discovery ran after it: the next operation talks to the new instrument.
-    EXPECT_EQ(form_->deviceSeries(), 23);
+    EXPECT_EQ(window_->deviceSeries(), 23);
     std::optional<std::int32_t> after;
-    form_->runOperation([&](limer::DeviceLink& link) {
+    operations().run([&](limer::DeviceLink& link) {
         after = link.readParam(limer::paramDeviceNumber);
         return OpResult{};
     });
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(after, 2);
 }
 
 // ---- Busy indicator -------------------------------------------------------
 
-// A deferred operation that answers with the codes given, one per run, after
-// a round trip to the device worker.
+// A deferred operation that answers as given, one answer per run (true:
+// finished), after a round trip to the device worker.
 struct ScriptedOperation {
-    TFormSetting* form;
-    std::vector<int> codes;
+    MainWindow* window;
+    std::vector<bool> finished;
     int runs = 0;
     bool timerRanDuringOperation = false;
 
-    TFormSetting::DeferredOperation op()
+    OperationRunner::DeferredOperation op()
     {
-        return [this](std::function<void(int)> done) {
-            const int code = codes.at(static_cast<std::size_t>(runs++));
-            timerRanDuringOperation = timerRanDuringOperation || form->TimerLoadGIF->isActive();
-            form->runOperation(
+        return [this](OperationRunner::DeferredDone done) {
+            const bool answer = finished.at(static_cast<std::size_t>(runs++));
+            timerRanDuringOperation = timerRanDuringOperation || seam::Timer(*window, seam::kBusyTimer)->isActive();
+            window->operations().run(
                 [](limer::DeviceLink& link) {
                     link.readParam(limer::paramLogInterval);
                     return OpResult{};
                 },
-                [done, code](const OpResult&) { done(code); });
+                [done, answer](const OpResult&) { done(answer); });
         };
     }
 };
@@ -198,13 +197,13 @@ class ShellBusy : public AppFixture {
 protected:
     void TimerTick()
     {
-        form_->TimerLoadGIFTimer();
-        ASSERT_TRUE(form_->waitForIdle());
+        busyTick();
+        ASSERT_TRUE(waitForIdle());
     }
     int enabledDeviceControls() const
     {
         int n = 0;
-        for (QWidget* w : form_->deviceControls())
+        for (QWidget* w : window_->deviceControls().all())
             n += w->isEnabled() ? 1 : 0;
         return n;
     }
@@ -213,65 +212,66 @@ protected:
 TEST_F(ShellBusy, ArmingCoversTheWindowAndATickThatCompletesEndsIt)
 {
     startWindow(U"18000001");
-    form_->show();
+    window_->show();
     tick();
-    ScriptedOperation read{form_.get(), {1, 1, TFormSetting::opComplete}};
-    form_->setDeferredOperation(2, read.op());
+    ScriptedOperation read{window_.get(), {false, false, true}};
+    operations().setDeferred(Deferred::LoggerRead, read.op());
 
-    form_->armDeferred(2);
-    EXPECT_EQ(form_->loadGifTag(), 2);
+    operations().startDeferred(Deferred::LoggerRead);
+    EXPECT_EQ(operations().lastDeferred(), Deferred::LoggerRead);
     EXPECT_EQ(enabledDeviceControls(), 0);
-    EXPECT_TRUE(form_->busyPanel->isVisible());
-    EXPECT_EQ(form_->busyPanel->geometry(), form_->rect());
-    EXPECT_TRUE(form_->busySpinner->isVisible());
-    EXPECT_TRUE(form_->busySpinner->animating());
-    EXPECT_EQ(form_->busySpinner->size(), QSize(296, 296));
-    EXPECT_EQ(form_->busySpinner->pos(), SpinnerPosition(form_->frameGeometry().size(), QSize(296, 296)));
-    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
-    EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
-    EXPECT_EQ(form_->TimerLoadGIF->timerType(), Qt::PreciseTimer) << "a coarse timer may tick up to 5 % early";
+    EXPECT_TRUE(busyPanel()->isVisible());
+    EXPECT_EQ(busyPanel()->geometry(), window_->rect());
+    auto* spinner = control<BusySpinner>("ImageLoadGIF");
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(spinner->animating());
+    EXPECT_EQ(spinner->size(), QSize(296, 296));
+    EXPECT_EQ(spinner->pos(), SpinnerPosition(window_->frameGeometry().size(), QSize(296, 296)));
+    EXPECT_TRUE(busyTimer()->isActive());
+    EXPECT_EQ(busyTimer()->interval(), 5000);
+    EXPECT_EQ(busyTimer()->timerType(), Qt::PreciseTimer) << "a coarse timer may tick up to 5 % early";
     EXPECT_EQ(read.runs, 0);  // nothing until the first tick
 
     // Not complete twice: the panel stays and the timer runs again.
     for (int run = 1; run <= 2; ++run) {
-        form_->TimerLoadGIFTimer();
-        EXPECT_FALSE(form_->TimerLoadGIF->isActive()) << "no tick while the operation runs";
-        ASSERT_TRUE(form_->waitForIdle());
+        busyTick();
+        EXPECT_FALSE(busyTimer()->isActive()) << "no tick while the operation runs";
+        ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(read.runs, run);
-        EXPECT_TRUE(form_->busyPanel->isVisible());
-        EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+        EXPECT_TRUE(busyPanel()->isVisible());
+        EXPECT_TRUE(busyTimer()->isActive());
         EXPECT_EQ(enabledDeviceControls(), 0);
     }
     TimerTick();
     EXPECT_EQ(read.runs, 3);
     EXPECT_FALSE(read.timerRanDuringOperation);
-    EXPECT_FALSE(form_->busyPanel->isVisible());
-    EXPECT_FALSE(form_->busySpinner->animating());
-    EXPECT_FALSE(form_->TimerLoadGIF->isActive());
+    EXPECT_FALSE(busyPanel()->isVisible());
+    EXPECT_FALSE(spinner->animating());
+    EXPECT_FALSE(busyTimer()->isActive());
     EXPECT_EQ(enabledDeviceControls(), 66);
-    EXPECT_EQ(form_->loadGifTag(), 2);  // the tag is not reset
+    EXPECT_EQ(operations().lastDeferred(), Deferred::LoggerRead);  // kept after the end
 }
 
 TEST_F(ShellBusy, TheTurningArcLeavesNoTraceOfItsEarlierFrames)
 {
     startWindow(U"18000001");
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     tick();
-    form_->armDeferred(3);
-    BusySpinner* spinner = form_->busySpinner;
-    QCoreApplication::sendPostedEvents(form_.get(), QEvent::UpdateRequest);
+    operations().startDeferred(Deferred::Erase);
+    auto* spinner = control<BusySpinner>("ImageLoadGIF");
+    QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
     // Frames come from the spinner's own timer, each repainting what it changes.
     const int firstAngle = spinner->angle();
     QTest::qWait(150);
     ASSERT_TRUE(QTest::qWaitFor([&] { return spinner->angle() != firstAngle; }, 2000));
-    QCoreApplication::sendPostedEvents(form_.get(), QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
 
     // On the screen, the picture as the frames left it; grabbed, the one frame
     // drawn whole at the current angle.
-    const QPoint at = spinner->mapTo(form_.get(), QPoint(0, 0));
+    const QPoint at = spinner->mapTo(window_.get(), QPoint(0, 0));
     const QImage onScreen =
-        form_->screen()->grabWindow(form_->winId(), at.x(), at.y(), spinner->width(), spinner->height()).toImage();
+        window_->screen()->grabWindow(window_->winId(), at.x(), at.y(), spinner->width(), spinner->height()).toImage();
     const QImage drawnWhole = spinner->grab().toImage();
     ASSERT_EQ(onScreen.size(), drawnWhole.size());
     EXPECT_TRUE(onScreen.convertToFormat(QImage::Format_RGB32) == drawnWhole.convertToFormat(QImage::Format_RGB32));
@@ -280,14 +280,14 @@ TEST_F(ShellBusy, TheTurningArcLeavesNoTraceOfItsEarlierFrames)
 TEST_F(ShellBusy, CompletionForAnOlderSeriesLeavesTheCriticalLevelsOff)
 {
     startWindow(U"17000001");
-    form_->show();
+    window_->show();
     tick();
-    ScriptedOperation read{form_.get(), {TFormSetting::opComplete}};
-    form_->setDeferredOperation(1, read.op());
-    form_->armDeferred(1);
+    ScriptedOperation read{window_.get(), {true}};
+    operations().setDeferred(Deferred::WiFiRead, read.op());
+    operations().startDeferred(Deferred::WiFiRead);
     TimerTick();
     EXPECT_EQ(read.runs, 1);
-    EXPECT_FALSE(form_->busyPanel->isVisible());
+    EXPECT_FALSE(busyPanel()->isVisible());
     EXPECT_EQ(enabledDeviceControls(), 62);
     for (const char* name : {"EditTLimitMin", "EditTLimitMax", "EditRHLimitMin", "EditRHLimitMax"})
         EXPECT_FALSE(control(name)->isEnabled()) << name;
@@ -296,11 +296,11 @@ TEST_F(ShellBusy, CompletionForAnOlderSeriesLeavesTheCriticalLevelsOff)
 TEST_F(ShellBusy, AnInstrumentFoundAgainWhileBusyLeavesThePanelUpUntilCompletion)
 {
     startWindow(U"18000001");
-    form_->show();
+    window_->show();
     tick();
-    ScriptedOperation read{form_.get(), {1, TFormSetting::opComplete}};
-    form_->setDeferredOperation(2, read.op());
-    form_->armDeferred(2);
+    ScriptedOperation read{window_.get(), {false, true}};
+    operations().setDeferred(Deferred::LoggerRead, read.op());
+    operations().startDeferred(Deferred::LoggerRead);
 
     unplug();
     tick();
@@ -308,59 +308,57 @@ TEST_F(ShellBusy, AnInstrumentFoundAgainWhileBusyLeavesThePanelUpUntilCompletion
     tick();
     // Supervision gives the controls back; the busy state goes on behind them.
     EXPECT_EQ(enabledDeviceControls(), 66);
-    EXPECT_TRUE(form_->busy());
-    EXPECT_TRUE(form_->busyPanel->isVisible());
-    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+    EXPECT_TRUE(busy());
+    EXPECT_TRUE(busyPanel()->isVisible());
+    EXPECT_TRUE(busyTimer()->isActive());
 
     TimerTick();
-    EXPECT_TRUE(form_->busyPanel->isVisible());
+    EXPECT_TRUE(busyPanel()->isVisible());
     TimerTick();
-    EXPECT_FALSE(form_->busy());
-    EXPECT_FALSE(form_->busyPanel->isVisible());
+    EXPECT_FALSE(busy());
+    EXPECT_FALSE(busyPanel()->isVisible());
 }
 
 TEST_F(ShellBusy, TheHotKeyChangesTheTabsBehindThePanel)
 {
     startWindow(U"18000001");
-    form_->show();
+    window_->show();
     tick();
-    form_->armDeferred(3);
-    QTabWidget* pages = form_->pageTabs;
-    form_->ServiceHotKeyActivated();
-    for (QWidget* sheet : {form_->generalPage, form_->temperaturePage, form_->humidityPage, form_->pressurePage})
-        EXPECT_TRUE(pages->isTabVisible(pages->indexOf(sheet)));
-    EXPECT_TRUE(form_->busyPanel->isVisible());
+    operations().startDeferred(Deferred::Erase);
+    QTabWidget* pages = tabs();
+    window_->toggleServicePages();
+    for (QWidget* page : {sheet(3), sheet(4), sheet(5), sheet(6)})
+        EXPECT_TRUE(pages->isTabVisible(pages->indexOf(page)));
+    EXPECT_TRUE(busyPanel()->isVisible());
     EXPECT_EQ(enabledDeviceControls(), 0);
 }
 
 TEST_F(ShellBusy, EraseRunsAtTheFirstTickAndCompletesAtTheThird)
 {
     startWindow(U"18000001");
-    form_->show();
+    window_->show();
     tick();
     int erases = 0;
-    form_->setDeferredOperation(3, [&](std::function<void(int)> done) {
+    operations().setDeferred(Deferred::Erase, [&](OperationRunner::DeferredDone done) {
         ++erases;
-        form_->runOperation(
+        operations().run(
             [](limer::DeviceLink& link) {
                 link.eraseLog();
                 return OpResult{};
             },
-            [done](const OpResult&) { done(0); });
+            [done](const OpResult&) { done(true); });
     });
-    form_->armDeferred(3);
+    operations().startDeferred(Deferred::Erase);
     TimerTick();
     EXPECT_EQ(erases, 1);
-    EXPECT_EQ(form_->eraseTicks(), 1);
-    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
+    EXPECT_TRUE(busyTimer()->isActive());
     TimerTick();
     EXPECT_EQ(erases, 1);
-    EXPECT_TRUE(form_->busyPanel->isVisible());
+    EXPECT_TRUE(busyPanel()->isVisible());
     TimerTick();
     EXPECT_EQ(erases, 1);
-    EXPECT_FALSE(form_->busyPanel->isVisible());
-    EXPECT_FALSE(form_->TimerLoadGIF->isActive());
-    EXPECT_EQ(form_->eraseTicks(), 0);
+    EXPECT_FALSE(busyPanel()->isVisible());
+    EXPECT_FALSE(busyTimer()->isActive());
     EXPECT_EQ(enabledDeviceControls(), 66);
 }
 
@@ -370,10 +368,10 @@ TEST_F(ShellBusy, EraseRunsAtTheFirstTickAndCompletesAtTheThird)
 TEST_F(ShellBusy, EraseTicksKeepTheirScheduleWhileItsExchangeRuns)
 {
     startWindow(U"18000001");
-    form_->show();
+    window_->show();
     tick();
-    EXPECT_EQ(form_->TimerLoadGIF->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
+    EXPECT_EQ(busyTimer()->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(busyTimer()->interval(), 5000);
 
     // The device worker is held up, so the erase's exchange waits behind it.
     struct Hold {
@@ -389,31 +387,31 @@ TEST_F(ShellBusy, EraseTicksKeepTheirScheduleWhileItsExchangeRuns)
         }
         bool done = false;
     } hold;
-    form_->runOperation([held = hold.held](limer::DeviceLink&) {
+    operations().run([held = hold.held](limer::DeviceLink&) {
         held.wait();
         return OpResult{};
     });
 
     control<QPushButton>("ButtonLogMemErase")->click();
-    ASSERT_TRUE(form_->TimerLoadGIF->isActive());
+    ASSERT_TRUE(busyTimer()->isActive());
     // A stop or a restart of the timer would move every tick after it.
     int timerChanges = 0;
-    const QPropertyNotifier watch = form_->TimerLoadGIF->bindableActive().addNotifier([&] { ++timerChanges; });
+    const QPropertyNotifier watch = busyTimer()->bindableActive().addNotifier([&] { ++timerChanges; });
 
-    form_->TimerLoadGIFTimer();  // 5 s: the erase goes to the worker
-    EXPECT_TRUE(form_->TimerLoadGIF->isActive());
-    form_->TimerLoadGIFTimer();  // 10 s
-    EXPECT_TRUE(form_->busy());
+    busyTick();  // 5 s: the erase goes to the worker
+    EXPECT_TRUE(busyTimer()->isActive());
+    busyTick();  // 10 s
+    EXPECT_TRUE(busy());
     EXPECT_EQ(timerChanges, 0);
     EXPECT_EQ(instruments_.at("sim:0")->eraseCount(), 0);  // still behind the held job
-    form_->TimerLoadGIFTimer();  // 15 s: the busy state ends on time
-    EXPECT_FALSE(form_->busy());
-    EXPECT_FALSE(form_->busyPanel->isVisible());
+    busyTick();  // 15 s: the busy state ends on time
+    EXPECT_FALSE(busy());
+    EXPECT_FALSE(busyPanel()->isVisible());
     EXPECT_EQ(enabledDeviceControls(), 66);
 
     // The erase still goes out, once, and says so.
     hold.letGo();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(instruments_.at("sim:0")->eraseCount(), 1);
     EXPECT_EQ(messages().last(), QStringLiteral("Отчистка всей памяти регистратора данных успешно выполнена"));
 }
@@ -424,38 +422,38 @@ TEST_F(ShellBusy, AnOperationThatFailsOnTheLinkStillEnds)
     // exchange fails, the schedule goes on and the busy state ends; a read
     // whose exchange fails reports completion and ends at once.
     startWindow(U"18000001");
-    form_->show();
+    window_->show();
     tick();
     unplug();
     bool eraseSent = true;
-    form_->setDeferredOperation(3, [&](std::function<void(int)> done) {
-        form_->runOperation(
+    operations().setDeferred(Deferred::Erase, [&](OperationRunner::DeferredDone done) {
+        operations().run(
             [&eraseSent](limer::DeviceLink& link) {
                 eraseSent = link.eraseLog();
                 return OpResult{};
             },
-            [done](const OpResult&) { done(0); });
+            [done](const OpResult&) { done(true); });
     });
-    form_->armDeferred(3);
+    operations().startDeferred(Deferred::Erase);
     for (int i = 0; i < 3; ++i)
         TimerTick();
     EXPECT_FALSE(eraseSent);
-    EXPECT_FALSE(form_->busy());
-    EXPECT_FALSE(form_->busyPanel->isVisible());
+    EXPECT_FALSE(busy());
+    EXPECT_FALSE(busyPanel()->isVisible());
 
-    form_->setDeferredOperation(2, [&](std::function<void(int)> done) {
-        form_->runOperation(
+    operations().setDeferred(Deferred::LoggerRead, [&](OperationRunner::DeferredDone done) {
+        operations().run(
             [](limer::DeviceLink& link) {
                 OpResult r;
                 if (!link.readParam(limer::paramLogInterval))
                     r.logLine(limer::kNoLinkMessage);
                 return r;
             },
-            [done](const OpResult&) { done(TFormSetting::opComplete); });
+            [done](const OpResult&) { done(true); });
     });
-    form_->armDeferred(2);
+    operations().startDeferred(Deferred::LoggerRead);
     TimerTick();
-    EXPECT_FALSE(form_->busy());
+    EXPECT_FALSE(busy());
     EXPECT_EQ(messages().last(), QString::fromUtf8(limer::kNoLinkMessage));
 }
 
@@ -478,25 +476,25 @@ TEST_F(ShellBusy, EachDeferredOperationThatLosesTheInstrumentEndsWithOneErrorLin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         startWindow(U"18000001");
-        form_->show();
+        window_->show();
         tick();
         const int linesBefore = static_cast<int>(messages().size());
         control<QPushButton>(c.button)->click();
         instruments_.at("sim:0")->unplug();
         for (int i = 1; i < c.ticks; ++i) {
             TimerTick();
-            EXPECT_TRUE(form_->busy()) << "tick " << i;
+            EXPECT_TRUE(busy()) << "tick " << i;
         }
         TimerTick();
-        EXPECT_FALSE(form_->busy());
-        EXPECT_FALSE(form_->busyPanel->isVisible());
-        EXPECT_FALSE(form_->TimerLoadGIF->isActive());
+        EXPECT_FALSE(busy());
+        EXPECT_FALSE(busyPanel()->isVisible());
+        EXPECT_FALSE(busyTimer()->isActive());
         EXPECT_EQ(enabledDeviceControls(), 66);
         EXPECT_EQ(messages().mid(linesBefore), QStringList{noLink});
         if (!c.notLogged.isEmpty()) {
             EXPECT_FALSE(messages().contains(c.notLogged));
         }
-        form_.reset();
+        window_.reset();
     }
 }
 
@@ -506,14 +504,14 @@ TEST_F(ShellBusy, ADeferredOperationThatEndsWithNoInstrumentLeavesTheControlsOff
          {std::pair{"ButtonLogReadAll", 1}, std::pair{"ButtonWiFiReadAll", 1}, std::pair{"ButtonLogMemErase", 3}}) {
         SCOPED_TRACE(button);
         startWindow(U"18000001");
-        form_->show();
+        window_->show();
         tick();
         control<QPushButton>(button)->click();
         unplug();
         tick();  // supervision sees it go while the operation waits
         for (int i = 0; i < ticks; ++i)
             TimerTick();
-        EXPECT_FALSE(form_->busy());
+        EXPECT_FALSE(busy());
         EXPECT_EQ(enabledDeviceControls(), 0);
         tick();
         EXPECT_EQ(enabledDeviceControls(), 0) << "nothing found, nothing enabled";
@@ -521,30 +519,31 @@ TEST_F(ShellBusy, ADeferredOperationThatEndsWithNoInstrumentLeavesTheControlsOff
         plug(U"18000001");
         tick();
         EXPECT_EQ(enabledDeviceControls(), 66);
-        form_.reset();
+        window_.reset();
     }
 }
 
-TEST_F(ShellBusy, TheDeferredButtonsArmTheirTags)
+TEST_F(ShellBusy, TheDeferredButtonsStartTheirOperations)
 {
     startWindow(U"18000001");
-    form_->show();
+    window_->show();
     tick();
-    const std::pair<const char*, int> buttons[] = {
-        {"ButtonWiFiReadAll", 1}, {"ButtonLogReadAll", 2}, {"ButtonLogMemErase", 3}};
-    for (const auto& [name, tag] : buttons) {
+    const std::pair<const char*, Deferred> buttons[] = {{"ButtonWiFiReadAll", Deferred::WiFiRead},
+                                                        {"ButtonLogReadAll", Deferred::LoggerRead},
+                                                        {"ButtonLogMemErase", Deferred::Erase}};
+    for (const auto& [name, deferred] : buttons) {
         int runs = 0;
-        form_->setDeferredOperation(tag, [&runs](std::function<void(int)> done) {
+        operations().setDeferred(deferred, [&runs](OperationRunner::DeferredDone done) {
             ++runs;
-            done(TFormSetting::opComplete);
+            done(true);
         });
         control<QPushButton>(name)->click();
-        EXPECT_TRUE(form_->busy()) << name;
-        EXPECT_EQ(form_->loadGifTag(), tag) << name;
+        EXPECT_TRUE(busy()) << name;
+        EXPECT_EQ(operations().lastDeferred(), deferred) << name;
         EXPECT_FALSE(control(name)->isEnabled()) << name;
-        for (int i = 0; i < 3 && form_->busy(); ++i)
+        for (int i = 0; i < 3 && busy(); ++i)
             TimerTick();
-        EXPECT_FALSE(form_->busy()) << name;
+        EXPECT_FALSE(busy()) << name;
         EXPECT_EQ(runs, 1) << name;
     }
 }
@@ -569,7 +568,7 @@ TEST(SpinnerPlacement, HalvesAreTruncatedSeparately)
 
 class ShellFiles : public AppFixture {
 protected:
-    void configure(FormOptions& options) override
+    void configure(WindowOptions& options) override
     {
         options.eventLogPath = dir_.filePath(QStringLiteral("events.log"));
         options.reportTracePath = dir_.filePath(QStringLiteral("reports.trace"));
@@ -588,7 +587,7 @@ TEST_F(ShellFiles, EventLogFileHoldsEveryLineAsLogged)
 {
     startWindow(U"18000001");
     tick();
-    form_->addLogLineDirect(QStringLiteral("192.168.1.1"));
+    operations().logDirect(QStringLiteral("192.168.1.1"));
     EXPECT_EQ(fileLines(QStringLiteral("events.log")), logLines());
     EXPECT_EQ(fileLines(QStringLiteral("events.log")).size(), 2);
 }
@@ -602,13 +601,13 @@ TEST_F(ShellFiles, WiFiSaveAndReadKeepThePasswordOutOfBothFiles)
     const QString password = QStringLiteral("QQQQwwwwZZ");
     control<QLineEdit>("EditPassw")->setText(password);
     control<QPushButton>("ButtonWiFiWriteAll")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     ASSERT_EQ(instruments_.at("sim:0")->text(limer::paramPassw, limer::kNameBlockBytes), password.toStdString());
     control<QLineEdit>("EditPassw")->clear();
     control<QPushButton>("ButtonWiFiReadAll")->click();
-    form_->TimerLoadGIFTimer();
-    ASSERT_TRUE(form_->waitForIdle());
-    ASSERT_FALSE(form_->busy());
+    busyTick();
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_FALSE(busy());
     EXPECT_EQ(control<QLineEdit>("EditPassw")->text(), password);
 
     const QStringList trace = fileLines(QStringLiteral("reports.trace"));
@@ -632,7 +631,7 @@ TEST_F(ShellFiles, ReportTraceNeverHoldsThePassword)
     std::string password;
     for (int c = 0xc0; c <= 0xdf; ++c)
         password += static_cast<char>(c);
-    form_->runOperation([&](limer::DeviceLink& link) {
+    operations().run([&](limer::DeviceLink& link) {
         std::vector<limer::ParamWrite> writes;
         for (int i = 0; i < 8; ++i) {
             std::int32_t v = 0;
@@ -646,7 +645,7 @@ TEST_F(ShellFiles, ReportTraceNeverHoldsThePassword)
             link.readParam(p);
         return OpResult{};
     });
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     const QStringList trace = fileLines(QStringLiteral("reports.trace"));
     ASSERT_GE(trace.size(), 2 * (10 + 10));
     for (const QString& line : trace) {

@@ -131,7 +131,7 @@ TEST_F(SettingsInWindow, AFallbackLineIsTheFirstLineAndThePasswordIsUsed)
     settings.problems << QStringLiteral("ОШИБКА! Неверное значение настройки serviceHotKeyLetter, используется S");
     startWindow({}, settings);
     EXPECT_EQ(messages(), settings.problems);
-    EXPECT_EQ(form_->settings().defaultNetPassword, QStringLiteral("secret-42"));
+    EXPECT_EQ(control<QLineEdit>("EditPassw")->text(), QStringLiteral("secret-42"));
     for (const QString& line : logLines())
         EXPECT_FALSE(line.contains(QStringLiteral("secret-42")));
 }
@@ -151,7 +151,7 @@ TEST_F(SettingsInWindow, TheGuardsOfTheSettingsOpenAndCloseEveryWrite)
 
     control<QLineEdit>("EditDeviceNumber")->setText(QStringLiteral("77"));
     control<QPushButton>("ButtonDeviceNumberWrite")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     const auto sent = instrument->received();
     ASSERT_EQ(sent.size(), 4u);  // the sequence and the read-back
     EXPECT_EQ(sent[0][1], limer::cmdWriteOpen);

@@ -34,21 +34,20 @@ const std::set<QString> kCriticalLevels = {QStringLiteral("EditTLimitMin"), QStr
 
 class ShellWindow : public AppFixture {
 protected:
-    void configure(FormOptions&) override { transport_->setInitialiseFails(failHidLibrary_); }
+    void configure(WindowOptions&) override { transport_->setInitialiseFails(failHidLibrary_); }
     bool failHidLibrary_ = false;
-    bool tabVisible(QWidget* sheet) const { return form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(sheet)); }
     int visibleTabs() const
     {
         int n = 0;
-        for (int i = 0; i < form_->pageTabs->count(); ++i)
-            n += form_->pageTabs->isTabVisible(i) ? 1 : 0;
+        for (int i = 0; i < tabs()->count(); ++i)
+            n += tabs()->isTabVisible(i) ? 1 : 0;
         return n;
     }
     // Names of the device controls whose enabled state is not `enabled`.
     QStringList controlsNot(bool enabled, bool exceptCriticalLevels = false) const
     {
         QStringList out;
-        for (QWidget* w : form_->deviceControls()) {
+        for (QWidget* w : window_->deviceControls().all()) {
             if (exceptCriticalLevels && kCriticalLevels.count(w->objectName()))
                 continue;
             if (w->isEnabled() != enabled)
@@ -60,7 +59,7 @@ protected:
     {
         QStringList out;
         for (const QString& name : kCriticalLevels)
-            if (form_->findChild<QWidget*>(name)->isEnabled())
+            if (window_->findChild<QWidget*>(name)->isEnabled())
                 out << name;
         return out;
     }
@@ -69,30 +68,30 @@ protected:
 TEST_F(ShellWindow, StartsWithOneTabAllDeviceControlsOffAndAnEmptyLog)
 {
     startWindow(U"18000001");
-    EXPECT_EQ(form_->windowTitle(), QStringLiteral(" ЛИМЕР USB Конфигуратор v.1.0."));
-    EXPECT_EQ(form_->size(), QSize(648, 414));
-    EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
-    EXPECT_FALSE(form_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(form_->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral(" ЛИМЕР USB Конфигуратор v.1.0."));
+    EXPECT_EQ(window_->size(), QSize(648, 414));
+    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    EXPECT_FALSE(window_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window_->windowFlags() & Qt::WindowCloseButtonHint);
 
     EXPECT_EQ(visibleTabs(), 1);
-    EXPECT_TRUE(tabVisible(form_->loggerPage));
-    EXPECT_EQ(form_->pageTabs->currentWidget(), form_->loggerPage);
-    EXPECT_EQ(form_->deviceControls().size(), 66u);
+    EXPECT_TRUE(tabVisible(sheet(1)));
+    EXPECT_EQ(tabs()->currentWidget(), sheet(1));
+    EXPECT_EQ(window_->deviceControls().all().size(), 66u);
     EXPECT_EQ(controlsNot(false), QStringList());
-    EXPECT_EQ(form_->eventLogList->count(), 0);
-    EXPECT_FALSE(form_->busyPanel->isVisible());
+    EXPECT_EQ(logCount(), 0);
+    EXPECT_FALSE(busyPanel()->isVisible());
 
     // The first look comes 100 ms after start, then every second.
-    EXPECT_TRUE(form_->Timer1->isActive());
-    EXPECT_EQ(form_->Timer1->interval(), 100);
-    EXPECT_TRUE(form_->TimerDateTime->isActive());
-    EXPECT_EQ(form_->TimerDateTime->interval(), 1000);
-    EXPECT_FALSE(form_->TimerLoadGIF->isActive());
-    EXPECT_EQ(form_->TimerLoadGIF->interval(), 5000);
+    EXPECT_TRUE(discoveryTimer()->isActive());
+    EXPECT_EQ(discoveryTimer()->interval(), 100);
+    EXPECT_TRUE(clockTimer()->isActive());
+    EXPECT_EQ(clockTimer()->interval(), 1000);
+    EXPECT_FALSE(busyTimer()->isActive());
+    EXPECT_EQ(busyTimer()->interval(), 5000);
     tick();
-    EXPECT_TRUE(form_->Timer1->isActive());
-    EXPECT_EQ(form_->Timer1->interval(), 1000);
+    EXPECT_TRUE(discoveryTimer()->isActive());
+    EXPECT_EQ(discoveryTimer()->interval(), 1000);
 }
 
 TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
@@ -101,12 +100,13 @@ TEST_F(ShellWindow, EveryControlOfThePagesIsADeviceControl)
     // with the connection; labels and group boxes are not.
     startWindow();
     std::set<QString> listed;
-    for (const char* name : TFormSetting::DeviceControlNames())
-        EXPECT_TRUE(listed.insert(QString::fromLatin1(name)).second) << name;
+    for (const QWidget* w : window_->deviceControls().all()) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(listed.insert(w->objectName()).second) << w->objectName().toStdString();
+    }
     std::set<QString> onPages;
-    for (QWidget* sheet : {form_->loggerPage, form_->wifiPage, form_->generalPage, form_->temperaturePage,
-                           form_->humidityPage, form_->pressurePage}) {
-        for (QWidget* w : sheet->findChildren<QWidget*>()) {
+    for (int n = 1; n <= 6; ++n) {
+        for (QWidget* w : sheet(n)->findChildren<QWidget*>()) {
             const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
                                || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
             // Parts of a picker or a combo box are not controls of their own.
@@ -127,9 +127,8 @@ TEST_F(ShellWindow, EveryControlRowIsAWidgetOfItsKindOnItsPage)
     using limer::pages::Page;
     startWindow();
     const std::map<Page, QWidget*> sheets = {
-        {Page::Logger, form_->loggerPage},     {Page::WiFi, form_->wifiPage},
-        {Page::General, form_->generalPage},   {Page::Temperature, form_->temperaturePage},
-        {Page::Humidity, form_->humidityPage}, {Page::Pressure, form_->pressurePage},
+        {Page::Logger, sheet(1)},      {Page::WiFi, sheet(2)},     {Page::General, sheet(3)},
+        {Page::Temperature, sheet(4)}, {Page::Humidity, sheet(5)}, {Page::Pressure, sheet(6)},
     };
     std::set<limer::pages::SettingId> shown;
     for (const auto& [page, sheet] : sheets) {
@@ -137,7 +136,7 @@ TEST_F(ShellWindow, EveryControlRowIsAWidgetOfItsKindOnItsPage)
             SCOPED_TRACE(row.objectName);
             QWidget* w = sheet->findChild<QWidget*>(QString::fromLatin1(row.objectName));
             ASSERT_NE(w, nullptr);
-            EXPECT_EQ(form_->deviceControls()[DeviceControlIndex(row)], w);
+            EXPECT_EQ(window_->deviceControls().all()[DeviceControlIndex(row)], w);
             if (const auto* setting = std::get_if<limer::pages::SettingId>(&row.key)) {
                 EXPECT_EQ(limer::pages::SettingOf(*setting).page, page);
                 shown.insert(*setting);
@@ -221,7 +220,7 @@ TEST_F(ShellWindow, ControlsCarryTheirCaptions)
     };
     // clang-format on
     for (const Caption& c : captions) {
-        QObject* o = form_->findChild<QObject*>(QString::fromLatin1(c.name));
+        QObject* o = window_->findChild<QObject*>(QString::fromLatin1(c.name));
         ASSERT_NE(o, nullptr) << c.name;
         QString text;
         if (auto* label = qobject_cast<QLabel*>(o))
@@ -233,19 +232,19 @@ TEST_F(ShellWindow, ControlsCarryTheirCaptions)
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
     }
 
-    const QStringList tabs = {
+    const QStringList tabCaptions = {
         QStringLiteral("Регистратор данных"), QStringLiteral("Wi-Fi"),     QStringLiteral("Обшие"),
         QStringLiteral("Температура"),        QStringLiteral("Влажность"), QStringLiteral("Давление")};
-    ASSERT_EQ(form_->pageTabs->count(), 6);
+    ASSERT_EQ(tabs()->count(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(form_->pageTabs->tabText(i), tabs[i]);
-        EXPECT_EQ(form_->pageTabs->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
+        EXPECT_EQ(tabs()->tabText(i), tabCaptions[i]);
+        EXPECT_EQ(tabs()->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
     }
 
     // The page texts the operator reads beside the fields.
     QStringList labels;
-    for (QWidget* sheet : {form_->loggerPage, form_->wifiPage})
-        for (QLabel* l : sheet->findChildren<QLabel*>())
+    for (QWidget* page : {sheet(1), sheet(2)})
+        for (QLabel* l : page->findChildren<QLabel*>())
             labels << l->text();
     for (const char* text : {"Температура:", "Влажность:", "мин.", "макс.", "Имя", "Интервал опроса", "Пароль",
                              "IP адрес", "Маска", "Шлюз", "Порт"})
@@ -335,14 +334,14 @@ TEST_P(ShellPlugIn, FoundLineControlsAndWiFiTabFollowTheSeries)
     plug(c.serial);
     tick();
     EXPECT_EQ(messages(), (QStringList{kAbsent, Found(c.series)}));
-    EXPECT_EQ(form_->deviceSeries(), c.series);
+    EXPECT_EQ(window_->deviceSeries(), c.series);
     EXPECT_EQ(controlsNot(true, true), QStringList());
     EXPECT_EQ(criticalLevelsEnabled().size(), c.levelsAndWiFi ? 4 : 0);
-    EXPECT_EQ(tabVisible(form_->wifiPage), c.levelsAndWiFi);
-    EXPECT_EQ(form_->eventLogList->currentRow(), 1);
+    EXPECT_EQ(tabVisible(sheet(2)), c.levelsAndWiFi);
+    EXPECT_EQ(currentLogRow(), 1);
 
     tick();
-    EXPECT_EQ(form_->eventLogList->count(), 2);
+    EXPECT_EQ(logCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, ShellPlugIn,
@@ -356,18 +355,18 @@ TEST_F(ShellWindow, UnpluggingDisablesEverythingAndKeepsTheWiFiTab)
 {
     startWindow(U"18000001");
     tick();
-    ASSERT_TRUE(tabVisible(form_->wifiPage));
+    ASSERT_TRUE(tabVisible(sheet(2)));
     unplug();
     tick();
     EXPECT_EQ(messages(), (QStringList{Found(24), kAbsent}));
     EXPECT_EQ(controlsNot(false), QStringList());
-    EXPECT_TRUE(tabVisible(form_->wifiPage));
+    EXPECT_TRUE(tabVisible(sheet(2)));
 
     // Back again with an older instrument: the Wi-Fi tab goes.
     plug(U"17000001");
     tick();
     EXPECT_EQ(messages().last(), Found(23));
-    EXPECT_FALSE(tabVisible(form_->wifiPage));
+    EXPECT_FALSE(tabVisible(sheet(2)));
 }
 
 TEST_F(ShellWindow, ASwapWithinOneTickIsNoChange)
@@ -378,9 +377,9 @@ TEST_F(ShellWindow, ASwapWithinOneTickIsNoChange)
     plug(U"17000001", "sim:1");
     tick();
     EXPECT_EQ(messages(), QStringList{Found(24)});
-    EXPECT_EQ(form_->deviceSeries(), 23);
+    EXPECT_EQ(window_->deviceSeries(), 23);
     EXPECT_EQ(criticalLevelsEnabled().size(), 4);  // as set for the first instrument
-    EXPECT_TRUE(tabVisible(form_->wifiPage));
+    EXPECT_TRUE(tabVisible(sheet(2)));
 }
 
 TEST_F(ShellWindow, DiscoveryLinesComeBeforeTheStateLine)
@@ -422,20 +421,20 @@ TEST_F(ShellWindow, HotKeyTogglesTheFourServicePagesAndNeverTheWiFiTab)
         SCOPED_TRACE(wifiShown);
         startWindow(wifiShown ? U"18000001" : U"17000001");
         tick();
-        ASSERT_EQ(tabVisible(form_->wifiPage), wifiShown);
-        emit form_->serviceHotKey()->activated();
-        for (QWidget* sheet : {form_->generalPage, form_->temperaturePage, form_->humidityPage, form_->pressurePage})
-            EXPECT_TRUE(tabVisible(sheet)) << sheet->objectName().toStdString();
-        EXPECT_EQ(tabVisible(form_->wifiPage), wifiShown);
+        ASSERT_EQ(tabVisible(sheet(2)), wifiShown);
+        emit window_->serviceHotKey()->activated();
+        for (QWidget* page : {sheet(3), sheet(4), sheet(5), sheet(6)})
+            EXPECT_TRUE(tabVisible(page)) << page->objectName().toStdString();
+        EXPECT_EQ(tabVisible(sheet(2)), wifiShown);
         EXPECT_EQ(visibleTabs(), wifiShown ? 6 : 5);
 
         // Hiding the page on view selects another one.
-        form_->pageTabs->setCurrentWidget(form_->humidityPage);
-        emit form_->serviceHotKey()->activated();
+        tabs()->setCurrentWidget(sheet(5));
+        emit window_->serviceHotKey()->activated();
         EXPECT_EQ(visibleTabs(), wifiShown ? 2 : 1);
-        EXPECT_EQ(tabVisible(form_->wifiPage), wifiShown);
-        EXPECT_TRUE(form_->pageTabs->isTabVisible(form_->pageTabs->currentIndex()));
-        form_.reset();
+        EXPECT_EQ(tabVisible(sheet(2)), wifiShown);
+        EXPECT_TRUE(tabs()->isTabVisible(tabs()->currentIndex()));
+        window_.reset();
     }
 }
 
@@ -444,19 +443,19 @@ TEST_F(ShellWindow, OffscreenTheHotKeyIsAnApplicationShortcutOfTheSetLetter)
     LoadedSettings settings;
     settings.values.serviceHotKeyLetter = QLatin1Char('K');
     startWindow({}, settings);
-    ASSERT_EQ(form_->serviceHotKey()->mode(), ServiceHotKey::Mode::Shortcut);
-    form_->show();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    ASSERT_EQ(window_->serviceHotKey()->mode(), ServiceHotKey::Mode::Shortcut);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
 
-    QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_FALSE(form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(form_->generalPage)));
-    QTest::keyClick(form_.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_TRUE(form_->pageTabs->isTabVisible(form_->pageTabs->indexOf(form_->generalPage)));
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(tabs()->isTabVisible(tabs()->indexOf(sheet(3))));
+    QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(tabs()->isTabVisible(tabs()->indexOf(sheet(3))));
 
     // Closing the window lets the key go.
-    form_->close();
-    EXPECT_EQ(form_->serviceHotKey()->mode(), ServiceHotKey::Mode::None);
+    window_->close();
+    EXPECT_EQ(window_->serviceHotKey()->mode(), ServiceHotKey::Mode::None);
 }
 
 // ---- Event log ------------------------------------------------------------
@@ -480,10 +479,10 @@ TEST_F(ShellWindow, LoggedLinesAreStampedAndSelectedDirectLinesAreNot)
     const QLocale locale = QLocale::system();
     const QString format = TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat));
     const QTime before = QTime::currentTime();
-    form_->LogMessage(kAbsent);
+    operations().log(kAbsent);
     const QTime after = QTime::currentTime();
 
-    const QString line = form_->eventLogList->item(0)->text();
+    const QString line = logLine(0);
     const qsizetype arrow = line.indexOf(QStringLiteral(" -> "));
     ASSERT_GT(arrow, 0);
     EXPECT_EQ(line.mid(arrow + 4), kAbsent);
@@ -491,18 +490,18 @@ TEST_F(ShellWindow, LoggedLinesAreStampedAndSelectedDirectLinesAreNot)
     EXPECT_TRUE(stamp == locale.toString(before, format) || stamp == locale.toString(after, format))
         << stamp.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d{1,2}:\\d{2}:\\d{2}")).match(stamp).hasMatch());
-    EXPECT_EQ(form_->eventLogList->currentRow(), 0);
+    EXPECT_EQ(currentLogRow(), 0);
 
-    form_->addLogLineDirect(QStringLiteral("192.168.1.101"));
-    form_->addLogLineDirect(QStringLiteral("255.255.255.0"));
-    EXPECT_EQ(form_->eventLogList->currentRow(), 0);
-    EXPECT_EQ(form_->eventLogList->item(1)->text(), QStringLiteral("192.168.1.101"));
+    operations().logDirect(QStringLiteral("192.168.1.101"));
+    operations().logDirect(QStringLiteral("255.255.255.0"));
+    EXPECT_EQ(currentLogRow(), 0);
+    EXPECT_EQ(logLine(1), QStringLiteral("192.168.1.101"));
 
     // The operator's selection holds until the next logged line.
-    form_->eventLogList->setCurrentRow(1);
-    form_->LogMessage(QStringLiteral("Запись настроек для Wi-Fi успешно выполнена"));
-    EXPECT_EQ(form_->eventLogList->count(), 4);
-    EXPECT_EQ(form_->eventLogList->currentRow(), 3);
+    eventLog()->setCurrentIndex(eventLog()->model()->index(1, 0));
+    operations().log(QStringLiteral("Запись настроек для Wi-Fi успешно выполнена"));
+    EXPECT_EQ(logCount(), 4);
+    EXPECT_EQ(currentLogRow(), 3);
 }
 
 // ---- Key filters ------------------------------------------------------------
@@ -513,8 +512,8 @@ TEST_F(ShellWindow, EachFieldHasItsOwnFilter)
 {
     startWindow(U"18000001");
     tick();
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     const QString sep = QLocale::system().decimalPoint();
     const QString other = sep == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
     const QString typed = QStringLiteral("-1") + other + QStringLiteral("5x");
@@ -549,8 +548,8 @@ TEST_F(ShellWindow, FilteredFieldsTakeOnlyTheirCharacters)
 {
     startWindow(U"18000001");
     tick();
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     const QString sep = QLocale::system().decimalPoint();
     const QString other = sep == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
 

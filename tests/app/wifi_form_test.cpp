@@ -88,6 +88,17 @@ TEST(AddressField, PutTextIsLaidOutInTheGroups)
     }
 }
 
+TEST(AddressField, AnAddressReadAgainPutsTheCaretBackAtItsEnd)
+{
+    AddressEdit edit;
+    edit.setAddressText(QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+    edit.setCursorPosition(4);
+    edit.setAddressText(QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+    EXPECT_FALSE(edit.isModified());
+}
+
 class WiFiForm : public AppFixture {
 protected:
     void SetUp() override
@@ -109,10 +120,10 @@ TEST_F(WiFiForm, DefaultsThenSaveSendsThePageAndLogsTheAddresses)
     EXPECT_EQ(control<QLineEdit>("EditPassw")->text(), QStringLiteral("pass-from-settings"));
     EXPECT_EQ(control<AddressEdit>("MaskEditIPAddr")->text(), QStringLiteral("192.168.  1.101"));
 
-    const int linesBefore = form_->eventLogList->count();
+    const int linesBefore = logCount();
     control<QComboBox>("ComboBoxWiFiInterval")->setCurrentIndex(11);
     control<QPushButton>("ButtonWiFiWriteAll")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
 
     const QStringList lines = logLines().mid(linesBefore);
     ASSERT_EQ(lines.size(), 4);
@@ -132,28 +143,28 @@ TEST_F(WiFiForm, ReadAllFillsThePageAndCompletes)
     instrument_->setText(limer::paramIPAddr, limer::kAddressBlockBytes, "10.1.2.3");
     instrument_->setParam(limer::paramWiFiInterval, 12);
     instrument_->setParam(limer::paramPort, 502);
-    const int linesBefore = form_->eventLogList->count();
+    const int linesBefore = logCount();
     control<QPushButton>("ButtonWiFiReadAll")->click();
-    form_->TimerLoadGIFTimer();
-    ASSERT_TRUE(form_->waitForIdle());
-    EXPECT_FALSE(form_->busy());
+    busyTick();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_FALSE(busy());
     EXPECT_EQ(control<QLineEdit>("EditNetName")->text(), QStringLiteral("сеть"));
     EXPECT_EQ(control<AddressEdit>("MaskEditIPAddr")->text(), QStringLiteral(" 10.  1.  2.  3"));
     EXPECT_EQ(control<QComboBox>("ComboBoxWiFiInterval")->currentText(), QStringLiteral("24 часа"));
     EXPECT_EQ(control<QLineEdit>("EditPort")->text(), QStringLiteral("502"));
-    EXPECT_EQ(form_->eventLogList->count(), linesBefore);
+    EXPECT_EQ(logCount(), linesBefore);
 }
 
 TEST_F(WiFiForm, HighestPortReadBackShowsInFullAndIsSavedUnchanged)
 {
     instrument_->setParam(limer::paramPort, 65535);
     control<QPushButton>("ButtonWiFiReadAll")->click();
-    form_->TimerLoadGIFTimer();
-    ASSERT_TRUE(form_->waitForIdle());
+    busyTick();
+    ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(control<QLineEdit>("EditPort")->text(), QStringLiteral("65535"));
     instrument_->setParam(limer::paramPort, 1);
     control<QPushButton>("ButtonWiFiWriteAll")->click();
-    ASSERT_TRUE(form_->waitForIdle());
+    ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(instrument_->param(limer::paramPort), 65535);
 }
 
@@ -166,16 +177,16 @@ TEST_F(WiFiForm, APortReadBackShowsWholeAndAnOutOfRangeOneIsRefused)
         SCOPED_TRACE(port);
         instrument_->setParam(limer::paramPort, port);
         control<QPushButton>("ButtonWiFiReadAll")->click();
-        for (int i = 0; i < 4 && form_->busy(); ++i) {  // out of range: read again, then shown as read
-            form_->TimerLoadGIFTimer();
-            ASSERT_TRUE(form_->waitForIdle());
+        for (int i = 0; i < 4 && busy(); ++i) {  // out of range: read again, then shown as read
+            busyTick();
+            ASSERT_TRUE(waitForIdle());
         }
-        ASSERT_FALSE(form_->busy());
+        ASSERT_FALSE(busy());
         EXPECT_EQ(control<QLineEdit>("EditPort")->text(), QString::number(port));
 
         instrument_->clearJournal();
         control<QPushButton>("ButtonWiFiWriteAll")->click();
-        ASSERT_TRUE(form_->waitForIdle());
+        ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(messages().last(), QStringLiteral("ОШИБКА! Порт задан не корректно!"));
         EXPECT_TRUE(instrument_->received().empty());
     }

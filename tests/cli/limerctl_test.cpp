@@ -4,34 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #if defined(_WIN32)
 #include <windows.h>
 
 #include <aclapi.h>
 #include <sddl.h>
-#else
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
+
+#include "limerctl_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace limerctl_test;
 
 #if defined(_WIN32)
-// limerctl.exe lies beside this test program in the build's bin folder.
-fs::path LimerctlExe()
-{
-    wchar_t self[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return fs::path(std::wstring(self, n)).parent_path() / "limerctl.exe";
-}
-
 std::vector<unsigned char> CurrentUserSid()
 {
     HANDLE token = nullptr;
@@ -117,90 +104,6 @@ void Widen(const fs::path& p)
 }
 #endif
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-    std::string all() const { return out + err; }
-};
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-class Limerctl : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-#if defined(_WIN32)
-        // No settings of the user's: the tests run in Wine's own prefix.
-        dir_ = fs::temp_directory_path() / ("limerctl-test-" + std::to_string(::GetCurrentProcessId()));
-        fs::remove_all(dir_);
-        ASSERT_TRUE(fs::create_directories(dir_));
-#else
-        char pattern[] = "/tmp/limerctl-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::create_directories(dir_ / "config");  // no settings of the user's
-#endif
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Outcome run(const std::string& args)
-    {
-#if defined(_WIN32)
-        // cmd.exe: its exit status is the program's.
-        const std::wstring cmd = L"cd /d \"" + dir_.wstring() + L"\" && \"" + LimerctlExe().wstring() + L"\" "
-                                 + fs::path(std::u8string(args.begin(), args.end())).wstring() + L" >out.txt 2>err.txt";
-        const int rc = ::_wsystem(cmd.c_str());
-        Outcome r;
-        r.status = rc;
-#else
-        const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + (dir_ / "config").string() + "' "
-                                + LIMERCTL_PATH + " " + args + " >out.txt 2>err.txt";
-        const int rc = std::system(cmd.c_str());
-        Outcome r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-#endif
-        r.out = ReadFile(dir_ / "out.txt");
-        r.err = ReadFile(dir_ / "err.txt");
-        return r;
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-    std::string read(const std::string& name) { return ReadFile(dir_ / name); }
-    fs::path path(const std::string& name) { return dir_ / name; }
-
-    // A good profile read from a simulated instrument, with its password.
-    std::string goodProfile()
-    {
-        const Outcome r = run("read --simulate --with-password -o good.toml");
-        EXPECT_EQ(r.status, 0) << r.all();
-        return read("good.toml");
-    }
-
-    fs::path dir_;
-};
-
-std::string Replace(std::string text, const std::string& from, const std::string& to)
-{
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 TEST_F(Limerctl, ExitStatuses)
 {
     const std::string good = goodProfile();
@@ -219,7 +122,7 @@ TEST_F(Limerctl, ExitStatuses)
         {"read --simulate=18000001,18000002", 2, "выберите один ключом --serial или --path"},
         {"read --simulate=18000001,18000002 --serial 18000002", 0, "[logger]"},
         {"read --simulate=18000001,18000002 --path sim:1", 0, "[logger]"},
-        {"read --simulate=18000001 --serial 99", 3, "Подключенных приборов ЛИМЕР не обнаружено"},
+        {"read --simulate=18000001 --serial 99", 3, "No instrument with serial 99; present: 18000001 (sim:0)"},
         {"read --simulate=18000001:unplug-after=3", 1, "ОШИБКА! Нет связи с прибором"},
         {"apply changed.toml --simulate", 0, "Запись настроек для регистратора данных успешно выполнена"},
         {"apply changed.toml --simulate=18000001:ignore-writes", 1, "ОШИБКА! Прибор не принял записанные значения"},
@@ -232,10 +135,10 @@ TEST_F(Limerctl, ExitStatuses)
         {"clock --simulate", 0, "с от часов компьютера"},
         {"clock --sync --simulate", 0, "Часы прибора установлены по часам компьютера"},
         {"frobnicate --simulate", 2, ""},
-        {"read --simulate=18000001:bogus", 2, "unknown fault bogus"},
+        {"read --simulate=18000001:bogus", 2, "unknown option bogus"},
         {"read logger --count 3 --simulate", 2, ""},
         {"apply changed.toml --record r.csv --simulate", 2, "only with --each"},
-        {"--help", 0, "Exit status: 0 done"},
+        {"--help", 0, "Exit status:\n  0  done"},
         {"apply --help", 0, "--each"},
     };
     for (const Case& c : cases) {

@@ -60,6 +60,17 @@ port = 8080
     EXPECT_EQ(profile.lines.at(S::TLimitMin), 9);
 }
 
+// What a profile is refused with: its first problem, or why it is no profile at all.
+std::string Refusal(const std::string& text)
+{
+    try {
+        const auto profile = ParseProfile(text, "p.toml");
+        return profile.problems.empty() ? std::string("accepted") : profile.problems.front().text;
+    } catch (const ProfileError& e) {
+        return e.what();
+    }
+}
+
 TEST(Profile, RefusedWithTheLineAndKeyNamed)
 {
     struct Case {
@@ -74,11 +85,12 @@ TEST(Profile, RefusedWithTheLineAndKeyNamed)
         {"unknown top-level key", h + "owner = \"me\"\n", "p.toml:3: unknown key owner"},
         {"wrong type", h + "[logger]\nt_min = true\n", "p.toml:4: [logger] t_min: expected a number"},
         {"missing key", h + "[instrument]\n", "[instrument] number: missing"},
-        {"password left out",
+        {"password left out: the instrument's own is kept",
          h
              + "[wifi]\ninterval = 1\ndevice_name = \"a\"\nnetwork = \"b\"\nip = \"1.2.3.4\"\n"
                "mask = \"1.2.3.4\"\ngateway = \"1.2.3.4\"\nport = 1\n",
-         "[wifi] password: missing (a profile holds the network password only when read with --with-password)"},
+         "accepted"},
+        {"serial not a text", h + "serial = 18000001\n", "p.toml:3: serial: expected the instrument's serial number"},
         {"no such interval", h + "[logger]\ninterval = \"7 минут\"\n",
          "p.toml:4: [logger] interval: no such interval: 7 минут"},
         {"interval seconds not in the list", h + "[logger]\ninterval = 7\n", "[logger] interval: no such interval: 7"},
@@ -98,13 +110,38 @@ TEST(Profile, RefusedWithTheLineAndKeyNamed)
          "p.toml:4: [instrument] number: '2147483648' is not a valid integer value"},
     };
     for (const Case& c : cases) {
-        try {
-            ParseProfile(c.text, "p.toml");
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const ProfileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
-        }
+        const std::string said = Refusal(c.text);
+        EXPECT_NE(said.find(c.expected), std::string::npos) << c.name << ": " << said;
     }
+}
+
+TEST(Profile, EveryMistakeIsKept)
+{
+    const auto profile = ParseProfile(std::string(kHeader) + kLogger + R"(
+[wifi]
+interval = 1
+colour = "blue"
+port = "x"
+
+[instrument]
+number = 3
+)",
+                                      "p.toml");
+    std::vector<std::string> said;
+    for (const auto& p : profile.problems)
+        said.push_back(p.text);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "p.toml:16: unknown key colour in [wifi]",
+                        "p.toml:14: [wifi] device_name: missing",
+                        "p.toml:14: [wifi] network: missing",
+                        "p.toml:14: [wifi] ip: missing",
+                        "p.toml:14: [wifi] mask: missing",
+                        "p.toml:14: [wifi] gateway: missing",
+                    }));
+    // What they name has no value; the password left out is no mistake.
+    EXPECT_EQ(profile.unusable, (std::set<pages::SettingId>{pages::SettingId::DeviceName, pages::SettingId::NetName,
+                                                            pages::SettingId::IPAddr, pages::SettingId::Mask,
+                                                            pages::SettingId::Gateway}));
 }
 
 TEST(Profile, WrittenProfileReadsBackAsTheSameFields)

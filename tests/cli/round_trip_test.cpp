@@ -63,27 +63,62 @@ std::shared_ptr<SimInstrument> Configured()
 }
 
 const std::set<Section> kAll = {Section::Logger, Section::WiFi, Section::Calibration, Section::Instrument};
+const cli::ApplyOptions kCopy{.copyCalibration = true, .stopping = {}};
 
 TEST(RoundTrip, ApplyingWhatWasReadLeavesTheInstrumentUnchangedAndCopiesItToAnother)
 {
     Bench source(Configured());
     const auto before = Params(*source.instrument);
 
-    const cli::ReadResult read = cli::ReadInstrument(source.link, 24, kAll, source.sink);
+    cli::ReadResult read = cli::ReadInstrument(source.link, 24, kAll, source.sink);
     ASSERT_EQ(read.status, cli::kExitDone);
+    read.profile.serial = "18000001";
     const std::string text = cli::WriteProfile(read.profile, true, "");
     const cli::Profile profile = cli::ParseProfile(text, "p.toml");
 
     source.instrument->clearJournal();
-    EXPECT_EQ(cli::ApplyProfile(source.link, 24, profile, "p.toml", source.sink), cli::kExitDone) << text;
+    EXPECT_EQ(cli::ApplyProfile(source.link, {24, "18000001"}, profile, "p.toml", {}, source.sink), cli::kExitDone)
+        << text;
     EXPECT_FALSE(source.instrument->received().empty());
     EXPECT_EQ(Params(*source.instrument), before) << text;
 
     // A fresh instrument given the profile ends up with the same values.
     Bench target(std::make_shared<SimInstrument>());
-    EXPECT_EQ(cli::ApplyProfile(target.link, 24, profile, "p.toml", target.sink), cli::kExitDone);
+    EXPECT_EQ(cli::ApplyProfile(target.link, {24, "18000002"}, profile, "p.toml", kCopy, target.sink), cli::kExitDone);
     EXPECT_EQ(Params(*target.instrument), before) << text;
     EXPECT_EQ(target.instrument->networkApplyCount(), 1);
+}
+
+TEST(RoundTrip, ProfileWithoutThePasswordKeepsEachInstrumentsOwn)
+{
+    Bench source(Configured());
+    const cli::ReadResult read = cli::ReadInstrument(source.link, 24, {Section::Logger, Section::WiFi}, source.sink);
+    ASSERT_EQ(read.status, cli::kExitDone);
+    const std::string text = cli::WriteProfile(read.profile, false, "");
+    ASSERT_EQ(text.find("Tr1cky,pass"), std::string::npos) << text;
+    const cli::Profile profile = cli::ParseProfile(text, "p.toml");
+    ASSERT_TRUE(profile.problems.empty());
+
+    auto own = std::make_shared<SimInstrument>();
+    own->setText(paramPassw, 32, "Own-secret");
+    Bench target(own);
+    EXPECT_EQ(cli::ApplyProfile(target.link, {24, "18000001"}, profile, "p.toml", {}, target.sink), cli::kExitDone);
+    EXPECT_EQ(own->text(paramPassw, 32), "Own-secret");
+    EXPECT_EQ(own->text(paramNetName, 32), "lab \"west\"");
+    EXPECT_EQ(own->param(paramPort), 65535);
+    for (const std::string& line : target.lines)
+        EXPECT_EQ(line.find("Own-secret"), std::string::npos) << line;
+
+    // An instrument whose own password the page would refuse gets nothing at all.
+    auto blank = std::make_shared<SimInstrument>();
+    blank->setText(paramPassw, 32, "");
+    Bench refused(blank);
+    const auto before = Params(*blank);
+    EXPECT_EQ(cli::ApplyProfile(refused.link, {24, "18000002"}, profile, "p.toml", {}, refused.sink), cli::kExitFailed);
+    EXPECT_EQ(Params(*blank), before);
+    EXPECT_EQ(refused.lines.back(),
+              "The instrument's own network password cannot be written back, so nothing was written: "
+              "ОШИБКА! Пароль сети не задан!");
 }
 
 TEST(RoundTrip, SeriesWithoutWiFiReadsNoWiFiAndRefusesAProfileWithIt)
@@ -98,7 +133,7 @@ TEST(RoundTrip, SeriesWithoutWiFiReadsNoWiFiAndRefusesAProfileWithIt)
     Bench other(Configured());
     cli::Profile profile = cli::ReadInstrument(other.link, 24, {Section::Logger, Section::WiFi}, other.sink).profile;
     bench.instrument->clearJournal();
-    EXPECT_EQ(cli::ApplyProfile(bench.link, 23, profile, "p.toml", bench.sink), cli::kExitFailed);
+    EXPECT_EQ(cli::ApplyProfile(bench.link, {23, "17000001"}, profile, "p.toml", {}, bench.sink), cli::kExitFailed);
     EXPECT_TRUE(bench.instrument->received().empty());
     EXPECT_EQ(bench.lines.back(), "ОШИБКА! У прибора ЛИМЕР 23-й серии нет Wi-Fi");
 }

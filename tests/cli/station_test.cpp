@@ -74,8 +74,10 @@ TEST(Station, ConfiguresEachNewInstrumentOnceWhileOthersStayPluggedIn)
 
     const std::string record = (std::filesystem::temp_directory_path() / "limer-station-test.csv").string();
     std::filesystem::remove(record);
+    std::string reason;
+    auto recordFile = cli::StationRecord::Open(record, &reason);
+    ASSERT_TRUE(recordFile) << reason;
     cli::StationOptions options;
-    options.recordPath = record;
     options.poll = std::chrono::milliseconds(1);
     options.count = 10;  // a station that configured one twice would go on; this ends it
     std::atomic<bool> stop{false};
@@ -83,8 +85,10 @@ TEST(Station, ConfiguresEachNewInstrumentOnceWhileOthersStayPluggedIn)
     std::vector<std::string> lines;
     const cli::Profile profile = cli::ParseProfile(kProfile, "p.toml");
 
-    const int status = cli::RunStation(transport, link, profile, "p.toml", options, hooks, stop, out,
-                                       [&](const std::string& l) { lines.push_back(l); });
+    const int status = cli::RunStation(
+        transport, link, profile, "p.toml", options, hooks, recordFile.get(), [&] { return stop.load(); },
+        [&](const std::string& line) { return bool(out << line); }, [&](const std::string& l) { lines.push_back(l); });
+    recordFile.reset();
 
     EXPECT_EQ(status, cli::kExitFailed) << out.str();
     EXPECT_EQ(handled, 3);
@@ -116,8 +120,10 @@ TEST(Station, StopsWhenAsked)
     std::atomic<bool> stop{true};
     std::ostringstream out;
     cli::StationOptions options;
-    EXPECT_EQ(cli::RunStation(transport, link, cli::ParseProfile(kProfile, "p.toml"), "p.toml", options, {}, stop, out,
-                              [](const std::string&) {}),
+    EXPECT_EQ(cli::RunStation(
+                  transport, link, cli::ParseProfile(kProfile, "p.toml"), "p.toml", options, {}, nullptr,
+                  [&] { return stop.load(); }, [&](const std::string& line) { return bool(out << line); },
+                  [](const std::string&) {}),
               cli::kExitDone);
     EXPECT_EQ(out.str(), "");
 }

@@ -12,26 +12,29 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <set>
 
 #include <unistd.h>
 
-#include "app/event_log_view.h"
-#include "app/form_setting.h"
+#include "app/field_widgets.h"
+#include "app/main_window.h"
 #include "device/hidapi_transport.h"
 #include "device/params.h"
 #include "virtual/virtual_instrument.h"
+#include "window_seam.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using limer::virt::VirtualInstrument;
 
-QStringList Messages(const TFormSetting& form)
+QStringList Messages(const MainWindow& window)
 {
+    const QAbstractItemModel* log = window.findChild<QTableView*>(QStringLiteral("ListBox1"))->model();
     QStringList out;
-    for (int i = 0; i < form.eventLogList->count(); ++i) {
-        const QString line = form.eventLogList->item(i)->text();
+    for (int i = 0; i < log->rowCount(); ++i) {
+        const QString line = log->index(i, 0).data().toString();
         const qsizetype at = line.indexOf(QStringLiteral(" -> "));
         out << (at < 0 ? line : line.mid(at + 4));
     }
@@ -67,29 +70,29 @@ TEST(WindowOnUsb, ReadingTheLoggerSettingsShowsTheInstrumentsValues)
     ASSERT_TRUE(instrument.start(&error)) << error;
     ASSERT_TRUE(instrument.waitForNode(20s));
 
-    FormOptions options;
+    WindowOptions options;
     options.transport = std::make_unique<limer::HidapiTransport>();
     options.settings = LoadedSettings{};
-    options.manualTimers = true;
     QStringList errors;
     options.errorReporter = [&errors](const QString& message) { errors << message; };
-    TFormSetting form(std::move(options));
+    MainWindow form(std::move(options));
+    new seam::HeldTimers(form);
     form.show();
 
-    form.Timer1Timer();
-    ASSERT_TRUE(form.waitForIdle());
+    seam::Tick(seam::Timer(form, seam::kDiscoveryTimer));
+    ASSERT_TRUE(seam::WaitForIdle(form));
     ASSERT_TRUE(Messages(form).contains(QStringLiteral("Обнаружен подключенный прибор ЛИМЕР 24-й серии")))
         << Messages(form).join(QLatin1Char('\n')).toStdString();
 
     form.findChild<QPushButton*>(QStringLiteral("ButtonLogReadAll"))->click();
-    ASSERT_TRUE(form.busy());
-    form.TimerLoadGIFTimer();
-    ASSERT_TRUE(form.waitForIdle());
-    EXPECT_FALSE(form.busy());
+    ASSERT_TRUE(form.operations().busy());
+    seam::Tick(seam::Timer(form, seam::kBusyTimer));
+    ASSERT_TRUE(seam::WaitForIdle(form));
+    EXPECT_FALSE(form.operations().busy());
     EXPECT_EQ(Messages(form).last(), QStringLiteral("Чтение настроек для регистратора данных успешно выполнено"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 
-    const char32_t separator = form.decimalSeparator();
+    const char32_t separator = DecimalSeparator();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.control);
         const QString name = QString::fromLatin1(row.control);

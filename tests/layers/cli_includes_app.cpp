@@ -1,2 +1,2 @@
 // Must not build: limerctl's operations know nothing of the window.
-#include "app/form_setting.h"
+#include "app/main_window.h"

@@ -1,0 +1,238 @@
+#include "app/main_window.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/calibration_page.h"
+#include "app/device_worker.h"
+#include "app/event_log.h"
+#include "app/general_page.h"
+#include "app/logger_page.h"
+#include "app/operation_runner.h"
+#include "app/service_hot_key.h"
+#include "app/timings.h"
+#include "app/wifi_page.h"
+#include "device/discovery.h"
+#include "device/series.h"
+#include "pages/settings.h"
+
+namespace {
+
+// Tahoma 8 pt where installed, else a sans-serif of about its metrics. In
+// points, so that it follows the screen's font resolution.
+QFont WindowFont()
+{
+    QFont f(QFontDatabase::families().contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma")
+                                                                         : QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
+}
+
+// The window's proportions at its own font: the pages 633 x 337 pixels, the
+// event log four lines (60 pixels) below them. A larger font makes both
+// larger.
+constexpr QSize kPagesSize{633, 337};
+constexpr int kEventLogHeight = 60;
+constexpr int kEventLogLines = 4;
+
+}  // namespace
+
+MainWindow::MainWindow(WindowOptions options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    const LoadedSettings loaded = options.settings ? *options.settings : ReadAppSettings();
+    settings_ = loaded.values;
+
+    // 1. The window, its pages and the event log.
+    setObjectName(QStringLiteral("FormSetting"));
+    setWindowTitle(QStringLiteral(" ЛИМЕР USB Конфигуратор v.1.0."));
+    setFont(WindowFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    OperationRunner::Options run;
+    run.transport = std::move(options.transport);
+    run.eventLogPath = options.eventLogPath;
+    run.reportTracePath = options.reportTracePath;
+    run.errorReporter = std::move(options.errorReporter);
+    operations_ = new OperationRunner(this, controls_, std::move(run));
+    connect(operations_, &OperationRunner::busyStarted, this, [this] { controls_.disable(); });
+    // Supervision may have seen the instrument go while the operation ran;
+    // then the controls wait for it to be found again.
+    connect(operations_, &OperationRunner::busyEnded, this, [this] {
+        if (supervision_.connected())
+            enableDeviceControls();
+    });
+    operations_->worker().setGuards(settings_.writeOpenGuard, settings_.writeCloseGuard);
+
+    pageContext_ = std::make_unique<PageContext>(
+        PageContext{*operations_, controls_, factoryDefaults_, settings_, [this] { return supervision_.series(); }});
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl"));
+    // Built in the order of their tabs, which is the order of the Tab key.
+    loggerPage_ = new LoggerPage(*pageContext_, tabs_);
+    wifiPage_ = new WiFiPage(*pageContext_, tabs_);
+    generalPage_ = new GeneralPage(*pageContext_, tabs_);
+    temperaturePage_ = new CalibrationPage(*pageContext_, limer::pages::CalPage::Temp, tabs_);
+    humidityPage_ = new CalibrationPage(*pageContext_, limer::pages::CalPage::Humi, tabs_);
+    pressurePage_ = new CalibrationPage(*pageContext_, limer::pages::CalPage::Press, tabs_);
+    tabs_->addTab(loggerPage_, QStringLiteral("Регистратор данных"));
+    tabs_->addTab(wifiPage_, QStringLiteral("Wi-Fi"));
+    tabs_->addTab(generalPage_, QStringLiteral("Обшие"));
+    tabs_->addTab(temperaturePage_, QStringLiteral("Температура"));
+    tabs_->addTab(humidityPage_, QStringLiteral("Влажность"));
+    tabs_->addTab(pressurePage_, QStringLiteral("Давление"));
+    layOut();
+
+    discoveryTimer_ = new QTimer(this);
+    discoveryTimer_->setObjectName(QStringLiteral("Timer1"));
+    discoveryTimer_->setInterval(timings::kFirstDiscovery);
+    discoveryTimer_->setSingleShot(true);
+    connect(discoveryTimer_, &QTimer::timeout, this, [this] { operations_->guard([this] { lookForInstrument(); }); });
+
+    for (const QString& line : loaded.problems)
+        operations_->log(line);
+
+    // 2. Only the data logger tab stays.
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{wifiPage_, generalPage_, temperaturePage_, humidityPage_, pressurePage_})
+        setTabShown(page, false);
+    tabs_->setCurrentWidget(loggerPage_);
+
+    // 3. Factory defaults.
+    factoryDefaults_.LoadFactoryDefaults();
+
+    // 4. The HID library; its failure lines go to the log.
+    for (const std::string& line : operations_->worker().loadHidLibrary(timings::kLibraryLoadLimit))
+        operations_->log(QString::fromStdString(line));
+
+    // 5. No instrument yet.
+    controls_.disable();
+
+    // 6. The first look for the instrument comes after 100 ms.
+    discoveryTimer_->start();
+
+    // 7. The pages' defaults.
+    operations_->guard([this] {
+        temperaturePage_->fillDefaults();
+        humidityPage_->fillDefaults();
+        pressurePage_->fillDefaults();
+        loggerPage_->fillDefaults();
+        wifiPage_->fillDefaults();
+    });
+
+    hotKey_ = new ServiceHotKey(settings_.serviceHotKeyLetter, this);
+    connect(hotKey_, &ServiceHotKey::activated, this, &MainWindow::toggleServicePages);
+    hotKey_->registerKey();
+}
+
+MainWindow::~MainWindow()
+{
+    // Device I/O ends before the controls go.
+    delete operations_;
+}
+
+void MainWindow::layOut()
+{
+    QTableView* eventLog = operations_->eventLogView();
+    tabs_->setMinimumSize(kPagesSize);
+    operations_->eventLog().setShownLines(kEventLogLines, kEventLogHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 7, 7);
+    layout->setSpacing(6);
+    layout->addWidget(tabs_);
+    layout->addWidget(eventLog);  // now the window's: after the pages for the Tab key
+    // As large as the pages and the log need, and no larger or smaller.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();
+}
+
+// ---- Connection supervision -----------------------------------------------
+
+void MainWindow::lookForInstrument()
+{
+    discoveryTimer_->setInterval(timings::kDiscoveryInterval);
+    discoveryTimer_->stop();
+    operations_->worker().findDevice([this](const limer::DiscoveryResult& result) {
+        operations_->guard([&] { onDiscovery(result); });
+        discoveryTimer_->start();
+    });
+}
+
+void MainWindow::onDiscovery(const limer::DiscoveryResult& result)
+{
+    const Supervision::Step step = supervision_.onDiscovery(result);
+    for (const std::string& line : step.log)
+        operations_->log(QString::fromStdString(line));
+    if (step.change == Supervision::Change::Found) {
+        enableDeviceControls();
+        setTabShown(wifiPage_,
+                    limer::HasAbility(supervision_.series(), limer::pages::PageNeeds(limer::pages::Page::WiFi)));
+    } else if (step.change == Supervision::Change::Lost) {
+        controls_.disable();
+    }
+}
+
+void MainWindow::enableDeviceControls() { controls_.enable(supervision_.series()); }
+
+// ---- Service pages --------------------------------------------------------
+
+void MainWindow::toggleServicePages()
+{
+    const bool shown = !tabShown(generalPage_);
+    for (QWidget* page : std::initializer_list<QWidget*>{generalPage_, temperaturePage_, humidityPage_, pressurePage_})
+        setTabShown(page, shown);
+}
+
+void MainWindow::setTabShown(QWidget* page, bool shown) { tabs_->setTabVisible(tabs_->indexOf(page), shown); }
+
+bool MainWindow::tabShown(QWidget* page) const { return tabs_->isTabVisible(tabs_->indexOf(page)); }
+
+// ---- Window -----------------------------------------------------------------
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* s = screen())
+            move(CentredTopLeft(s->availableGeometry(), frameGeometry().size()));
+    }
+}
+
+QPoint CentredTopLeft(const QRect& area, const QSize& outer)
+{
+    return {area.x() + std::max(0, (area.width() - outer.width()) / 2),
+            area.y() + std::max(0, (area.height() - outer.height()) / 2)};
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && layout()) {
+        // The controls have taken their sizes for the new font; every layout
+        // measures again, also on the pages not shown, which do not tell
+        // their tab widget by themselves.
+        for (QLayout* l : findChildren<QLayout*>())
+            l->invalidate();
+        layout()->activate();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (hotKey_)
+        hotKey_->unregisterKey();
+    QWidget::closeEvent(event);
+}
