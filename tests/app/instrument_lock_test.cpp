@@ -51,8 +51,8 @@ TEST_F(WindowInstrumentLock, InstrumentAnotherProgramHoldsIsSaidAndTakenOnceFree
     startOverSharedTransport();
     tick();
     tick();
-    const QString busy = QString::fromStdString(limer::InstrumentBusyLine(
-        "app_tests (PID " + std::to_string(QCoreApplication::applicationPid()) + ")"));
+    const QString busy = QString::fromStdString(
+        limer::InstrumentBusyLine("app_tests (PID " + std::to_string(QCoreApplication::applicationPid()) + ")"));
     EXPECT_EQ(messages().count(busy), 1) << messages().join('\n').toStdString();
     EXPECT_FALSE(messages().contains(QStringLiteral("Обнаружен подключенный прибор ЛИМЕР 24-й серии")));
     EXPECT_EQ(transport_->openCount(), 0);
