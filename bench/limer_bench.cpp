@@ -735,7 +735,7 @@ void BenchStation(const QString& limerctl, int runs)
             serials << QStringLiteral("180001%1").arg(i, 2, 10, QLatin1Char('0')) + latency;
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
+
         QElapsedTimer clock;
         clock.start();
         process.start(limerctl, {QStringLiteral("apply"), profile, QStringLiteral("--each"), QStringLiteral("--count"),
@@ -743,7 +743,8 @@ void BenchStation(const QString& limerctl, int runs)
                                  QStringLiteral("--report-trace"), trace});
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
             || process.exitCode() != 0) {
-            Problem((limerctl + QStringLiteral(" apply --each failed with simulated instruments of latency=1"))
+            Problem((limerctl + QStringLiteral(" apply --each with simulated instruments of latency=1 failed: ")
+                     + QString::fromUtf8(process.readAllStandardError()).trimmed().section(u'\n', -1))
                         .toStdString());
             return std::nullopt;
         }
