@@ -122,9 +122,10 @@ std::vector<OperationRow> operationRows;
 void PrintTables(int runs)
 {
     std::printf("\n%d runs; each figure min – median – max, its median against the target\n\n", runs);
-    std::printf(
-        "| page operation (exchanges) | time beyond its exchanges (≤ 0.5 ms) | longest stall (≤ 16 ms) | |\n"
-        "|---|---|---|---|\n");
+    if (!operationRows.empty())
+        std::printf(
+            "| page operation (exchanges) | time beyond its exchanges (≤ 0.5 ms) | longest stall (≤ 16 ms) | |\n"
+            "|---|---|---|---|\n");
     for (const OperationRow& r : operationRows)
         std::printf("| %s (%d) | %s ms | %s ms | %s |\n", r.name.c_str(), r.exchanges, Text(r.beyond, 3).c_str(),
                     Text(r.stall, 2).c_str(), r.pass() ? "PASS" : "MISS");
@@ -459,16 +460,27 @@ void BenchPageOperations(int runs, QSize* windowSize)
             beyond[i].push_back(kept->beyondMs);
             stall[i].push_back(kept->stallMs);
         }
-        const auto tick = TimeOnWindow(*w, [&] { seam::Tick(w->timer(seam::kDiscoveryTimer)); });
-        if (!tick)
-            return;
-        discoveryStall.push_back(tick->stallMs);
+        // Discovery ticks with nothing new, with the instrument gone (every
+        // device control off) and with it back (on again, the Wi-Fi page shown).
+        double longest = 0;
+        const std::function<void()> changes[] = {[] {}, [&] { w->instrument->unplug(); },
+                                                 [&] { w->instrument->plug(); }};
+        for (const auto& change : changes) {
+            change();
+            const auto tick = TimeOnWindow(*w, [&] { seam::Tick(w->timer(seam::kDiscoveryTimer)); });
+            if (!tick)
+                return;
+            longest = std::max(longest, tick->stallMs);
+        }
+        if (window.deviceSeries() == 0 || !ops.front().button->isEnabled())
+            return Problem("the window did not find the instrument plugged back");
+        discoveryStall.push_back(longest);
     }
     if (runs == 0)
         return;
     for (std::size_t i = 0; i < ops.size(); ++i)
         operationRows.push_back({ops[i].name.toStdString(), exchanges[i], SpreadOf(beyond[i]), SpreadOf(stall[i])});
-    Add("discovery tick (Timer1): longest stall", discoveryStall, 16, "ms", 2);
+    Add("discovery ticks (Timer1; nothing new, instrument gone, back): longest stall", discoveryStall, 16, "ms", 2);
 }
 
 // One stamped line (added, selected, painted) at 100,000 lines against at 0.
@@ -760,8 +772,8 @@ void BenchStation(const QString& limerctl, int runs)
     for (int run = 0; run < runs; ++run) {
         const QString trace = scratch.filePath(QStringLiteral("trace-%1").arg(run));
         const auto one = station(1, scratch.filePath(QStringLiteral("one")));
-        const auto many = station(kStationInstruments, trace);
-        if (!one || !many)
+        const auto many = one ? station(kStationInstruments, trace) : std::nullopt;
+        if (!many)
             return;
         QFile file(trace);
         if (!file.open(QIODevice::ReadOnly))
