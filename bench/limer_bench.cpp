@@ -229,8 +229,20 @@ public:
         link_.setHandle(transport_.open("bare:0", nullptr));
     }
 
-    // waitedMs: meanwhile, how long the thread waited for a core.
+    // The median of three runs of the exchanges, so that one run the machine
+    // slowed does not count; waitedMs: the least any of them waited for a core.
     double milliseconds(int exchanges, double* waitedMs = nullptr)
+    {
+        std::vector<double> times, waits;
+        for (int run = 0; run < 3; ++run)
+            times.push_back(once(exchanges, &waits.emplace_back()));
+        if (waitedMs)
+            *waitedMs = *std::min_element(waits.begin(), waits.end());
+        return SpreadOf(times).median;
+    }
+
+private:
+    double once(int exchanges, double* waitedMs)
     {
         double ms = 0;
         bool ok = true;
@@ -241,15 +253,13 @@ public:
             for (int i = 0; i < exchanges; ++i)
                 ok = link_.readParam(limer::paramLogInterval).has_value() && ok;
             ms = duration<double, std::milli>(steady_clock::now() - start).count();
-            if (waitedMs)
-                *waitedMs = double(WaitedForCore() - waited) / 1e6;
+            *waitedMs = double(WaitedForCore() - waited) / 1e6;
         }).join();
         if (!ok)
             Problem("a bare exchange failed");
         return ms;
     }
 
-private:
     SimTransport transport_;
     limer::DeviceLink link_;
 };
