@@ -1,16 +1,16 @@
 #!/bin/sh
 # Builds the release build with the benchmark and runs it on a virtual X
-# screen (Xvfb). It prints one table: each figure, its target and its ratio;
-# the exit status is 1 when a target was missed, 2 when the benchmark itself
-# could not run. Arguments go to limer-bench, for example:
-#   scripts/bench.sh --runs 11 --idle-seconds 30
+# screen (Xvfb). It prints each figure's spread over the runs against its
+# target; the exit status is 1 when a target was missed, 2 when something
+# could not be measured. Arguments go to limer-bench, for example:
+#   scripts/bench.sh --runs 11 --only operations
 # BENCH_DISPLAY=:N runs it on an X server already running instead.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIMER_BUILD_TESTS=OFF -DLIMER_BUILD_BENCH=ON
-cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)" --target limer-config limer-bench
+cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)" --target limer-config limerctl limer-bench
 
 BENCH=$(pwd)/build/release/bench/limer-bench
 SCRATCH=$(mktemp -d)
