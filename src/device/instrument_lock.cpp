@@ -38,14 +38,6 @@ std::string InstrumentBusyLine(const std::string& holder)
 
 namespace {
 
-std::wstring Wide(const std::string& utf8)
-{
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
 std::string Utf8(const std::wstring& wide)
 {
     const int n =
