@@ -10,16 +10,6 @@ namespace {
 
 using namespace limerctl_test;
 
-// Rows of the record that belong to an instrument (not the header).
-std::vector<std::string> Rows(const std::string& record)
-{
-    std::vector<std::string> rows;
-    for (const std::string& line : Lines(record))
-        if (line.rfind("time,", 0) != 0)
-            rows.push_back(line);
-    return rows;
-}
-
 TEST_F(Limerctl, StationRecordThatCannotBeOpenedSendsNothing)
 {
     goodProfile();
@@ -63,6 +53,16 @@ TEST_F(Limerctl, StationRecordRowCutShortIsMendedBeforeTheNextRow)
 }
 
 #if !defined(_WIN32)
+// Rows of the record that belong to an instrument (not the header).
+std::vector<std::string> Rows(const std::string& record)
+{
+    std::vector<std::string> rows;
+    for (const std::string& line : Lines(record))
+        if (line.rfind("time,", 0) != 0)
+            rows.push_back(line);
+    return rows;
+}
+
 TEST_F(Limerctl, StationStopsAtTheFirstRowThatCannotBeWritten)
 {
     goodProfile();
