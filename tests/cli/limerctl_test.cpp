@@ -138,7 +138,7 @@ TEST_F(Limerctl, ExitStatuses)
         {"read --simulate=18000001:bogus", 2, "unknown option bogus"},
         {"read logger --count 3 --simulate", 2, ""},
         {"apply changed.toml --record r.csv --simulate", 2, "only with --each"},
-        {"--help", 0, "Exit status:\n  0  done"},
+        {"--help", 0, "  0  done; for the station"},
         {"apply --help", 0, "--each"},
     };
     for (const Case& c : cases) {
