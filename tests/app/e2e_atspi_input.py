@@ -56,7 +56,49 @@ def tab_from(name):
     return act
 
 
+def tab_list():
+    return at.find_one(window, [("page tab list", None)])
+
+
+def wheel_over_tab_bar(notches):
+    return lambda: at.wheel(tab_list(), notches)
+
+
+def keys_from_page(*names):
+    """The keys pressed with the focus on a button of the page on view."""
+    def act():
+        button = [n for n in at.walk(at.find_one(window, PAGE_STACK).acc) if n.role == "push button" and n.showing]
+        if not button or not at.grab_focus(button[0]):
+            raise RuntimeError("no button of the page on view took the focus")
+        at.keys(*names)
+    return act
+
+
+def click_tab(name):
+    return lambda: at.click(at.find_one(tab_list().acc, [("page tab", name)]))
+
+
 # Expectations: each a function returning (ok, what was read).
+def current_tab_is(name):
+    def expect():
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline and tab_list().name != name:
+            time.sleep(0.05)
+        return tab_list().name == name, tab_list().name
+    return expect
+
+
+def only_shown_tabs():
+    """The tab bar holds the data logger and Wi-Fi pages only, one of them
+    current (the tab list is named by it)."""
+    shown = ["Регистратор данных", "Wi-Fi"]
+    def expect():
+        time.sleep(0.3)  # what the keys and wheel did has reached the tree
+        tabs = [n.name for n in at.walk(tab_list().acc)[1:] if n.role == "page tab"]
+        current = tab_list().name
+        return tabs == shown and current in shown, {"tabs": tabs, "current": current}
+    return expect
+
 def interval_shows(text):
     return lambda: name_becomes("combo box", text)
 
@@ -70,6 +112,18 @@ def focus_event_on(role, name):
 
 ROWS = [
     # (what, action, expectation on the tree, or on the focus events)
+    ("six wheel notches down over the tab bar stay on the pages shown",
+     wheel_over_tab_bar(6), ("tree", only_shown_tabs())),
+    ("six wheel notches up over the tab bar stay on the pages shown",
+     wheel_over_tab_bar(-6), ("tree", only_shown_tabs())),
+    ("Ctrl+Tab six times stays on the pages shown",
+     keys_from_page(*["ctrl+Tab"] * 6), ("tree", only_shown_tabs())),
+    ("Ctrl+Shift+Tab six times stays on the pages shown",
+     keys_from_page(*["ctrl+shift+Tab"] * 6), ("tree", only_shown_tabs())),
+    ("Ctrl+PgDn and Ctrl+PgUp three times each stay on the pages shown",
+     keys_from_page(*["ctrl+Next"] * 3, *["ctrl+Prior"] * 3), ("tree", only_shown_tabs())),
+    ("a click on the data logger tab shows its page again (the rows below work on it)",
+     click_tab("Регистратор данных"), ("tree", current_tab_is("Регистратор данных"))),
     ("a wheel notch down over the focused interval list selects the next entry",
      wheel_over_focused_interval(1), ("tree", interval_shows("10 секунд"))),
     ("a wheel notch up over it selects the entry before again",

@@ -5,11 +5,15 @@ events it sends. Each table row is one expectation; a failed row prints
 what was read instead."""
 
 import sys
+import time
 
 import atspi_client as at
 
 TITLE = " ЛИМЕР USB Конфигуратор v.1.0."
 TABS = ["Регистратор данных", "Wi-Fi", "Обшие", "Температура", "Влажность", "Давление"]
+# A series 24 instrument's tabs before the service hot key: the only ones on
+# the bus, the service pages are no tabs at all.
+SHOWN_TABS = TABS[:2]
 
 # The push buttons of each page, in the order the tree holds them: each one
 # named by its caption.
@@ -65,16 +69,40 @@ def check_window_title():
 
 
 def check_tab_names():
-    return expect_equal("tab names", [t.name for t in page_tabs()], TABS)
+    return expect_equal("tab names", [t.name for t in page_tabs()], SHOWN_TABS)
 
 
 def check_current_tab():
     return expect_equal("tab list's name (the current tab)", tab_list().name, TABS[0])
 
 
-def check_series_24_tabs_showing():
+def check_tabs_showing_are_the_shown_pages():
     showing = [t.name for t in page_tabs() if t.showing]
-    return all(name in showing for name in TABS[:2]), f"showing tabs: {showing!r}"
+    return expect_equal("showing tabs", showing, SHOWN_TABS)
+
+
+def tabs_become(expected, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    read = None
+    while time.monotonic() < deadline:
+        read = [t.name for t in page_tabs()]
+        if read == expected:
+            return True, read
+        time.sleep(0.05)
+    return False, read
+
+
+def check_hot_key_shows_the_service_pages():
+    at.keys("ctrl+alt+s")
+    ok, read = tabs_become(TABS)
+    showing = [t.name for t in page_tabs() if t.showing]
+    return ok and showing == TABS, f"tabs {read!r}, showing {showing!r}"
+
+
+def check_hot_key_again_takes_them_off():
+    at.keys("ctrl+alt+s")
+    ok, read = tabs_become(SHOWN_TABS)
+    return ok, f"tabs {read!r}"
 
 
 def check_only_the_current_page_is_showing():
@@ -125,13 +153,16 @@ CHECKS = [
     ("the window is named by its title", check_window_title),
     ("the tabs are named by their captions, in order", check_tab_names),
     ("the tab list is named by the current tab", check_current_tab),
-    ("a series 24 instrument's tabs are showing", check_series_24_tabs_showing),
+    ("the tabs on the bus are exactly the pages shown, all showing", check_tabs_showing_are_the_shown_pages),
     ("only the current page is showing", check_only_the_current_page_is_showing),
+    # The rows up to the hot key's second press read all six pages.
+    ("the service hot key puts the four service pages on the bus, showing", check_hot_key_shows_the_service_pages),
     ("every push button is named by its caption", check_buttons_named_by_caption),
     ("every label is named by its caption", check_labels),
     ("the current page's controls are showing", check_controls_of_the_current_page_are_showing),
     ("the event log's lines are read, the found line among them", check_event_log_lines_are_read),
     ("focus on a button sends a focus event that names it", check_focus_event_names_the_button),
+    ("the service hot key again takes the service pages off the bus", check_hot_key_again_takes_them_off),
 ]
 
 failed = 0
