@@ -56,6 +56,42 @@ def tab_from(name):
     return act
 
 
+def picker(which):
+    """The clock's time (0) or date (1) picker, in the order of the page."""
+    nodes = [n for n in at.walk(logger_page()) if n.role == "spin button"]
+    if len(nodes) != 2:
+        raise LookupError(f"{len(nodes)} pickers on the data logger page")
+    return nodes[which]
+
+
+def wheel_over_unfocused_time_picker():
+    def act():
+        if not at.grab_focus(control("push button", "Сохранить")):
+            raise RuntimeError("\"Сохранить\" did not take the focus")
+        at.wheel(picker(0), -1)
+    return act
+
+
+def tab_from_time_picker():
+    def act():
+        if not at.tab_to(picker(0)):
+            raise RuntimeError("the time picker did not take the focus")
+        at.keys("Tab")
+    return act
+
+
+def step_focused_time_picker():
+    def act():
+        if not at.tab_to(picker(0)):
+            raise RuntimeError("the time picker did not take the focus")
+        at.keys("Up")
+    return act
+
+
+def click_button(name):
+    return lambda: at.click(control("push button", name))
+
+
 def tab_list():
     return at.find_one(window, [("page tab list", None)])
 
@@ -88,6 +124,26 @@ def current_tab_is(name):
     return expect
 
 
+def time_picker_follows_the_computer():
+    """Not set by hand (no description) and showing the computer's hour."""
+    def expect():
+        time.sleep(0.5)
+        node = picker(0)
+        hours = {time.strftime("%H", time.localtime(time.time() + d)) for d in (-2, 0)}
+        shown = node.text() or ""
+        return node.description == "" and shown[:2] in hours, {"text": shown, "description": node.description}
+    return expect
+
+
+def time_picker_says_set_by_hand():
+    def expect():
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline and "вручную" not in picker(0).description:
+            time.sleep(0.05)
+        return "вручную" in picker(0).description, picker(0).description
+    return expect
+
+
 def only_shown_tabs():
     """The tab bar holds the data logger and Wi-Fi pages only, one of them
     current (the tab list is named by it)."""
@@ -101,6 +157,14 @@ def only_shown_tabs():
 
 def interval_shows(text):
     return lambda: name_becomes("combo box", text)
+
+
+def focus_event_on_picker(which):
+    def expect(rec):
+        wanted = picker(which).name
+        event = rec.wait(lambda e: e[1] == "spin button" and e[3] == 1 and e[2] == wanted)
+        return event is not None, [e for e in rec.events if e[3] == 1]
+    return expect
 
 
 def focus_event_on(role, name):
@@ -128,6 +192,14 @@ ROWS = [
      wheel_over_focused_interval(1), ("tree", interval_shows("10 секунд"))),
     ("a wheel notch up over it selects the entry before again",
      wheel_over_focused_interval(-1), ("tree", interval_shows("5 секунд"))),
+    ("a wheel notch over the time picker without the focus changes nothing",
+     wheel_over_unfocused_time_picker(), ("tree", time_picker_follows_the_computer())),
+    ("Tab from the time picker moves the focus to the date picker",
+     tab_from_time_picker(), ("focus", focus_event_on_picker(1))),
+    ("an arrow key in the focused time picker sets it by hand, and it says so",
+     step_focused_time_picker(), ("tree", time_picker_says_set_by_hand())),
+    ("\"По умолчанию\" makes it follow the computer's clock again",
+     click_button("По умолчанию"), ("tree", time_picker_follows_the_computer())),
     ("Tab from \"По умолчанию\" moves the focus to \"Прочитать\"",
      tab_from("По умолчанию"), ("focus", focus_event_on("push button", "Прочитать"))),
 ]
