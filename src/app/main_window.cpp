@@ -55,10 +55,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     setObjectName(QStringLiteral("FormSetting"));
     setWindowTitle(QStringLiteral(" ЛИМЕР USB Конфигуратор v.1.0."));
     setFont(WindowFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    // The desktop's palette whole: a background of our own under the theme's
+    // text colour made every caption vanish under a dark theme.
 
     OperationRunner::Options run;
     run.transport = std::move(options.transport);
