@@ -60,9 +60,25 @@ protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
+QWidget* MakeWidget(const Control& row, QWidget* parent);
+
 }  // namespace
 
 QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
+{
+    QWidget* w = MakeWidget(row, parent);
+    if (!w)
+        return w;
+    if (row.spoken.name)
+        w->setAccessibleName(QString::fromUtf8(row.spoken.name));
+    if (row.spoken.description)
+        w->setAccessibleDescription(QString::fromUtf8(row.spoken.description));
+    return w;
+}
+
+namespace {
+
+QWidget* MakeWidget(const Control& row, QWidget* parent)
 {
     const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
     switch (row.widget) {
@@ -118,6 +134,8 @@ QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
     }
     return nullptr;
 }
+
+}  // namespace
 
 bool ShowSettingValue(const Control& control, QWidget* widget, const pages::SettingValue& value, char32_t separator)
 {

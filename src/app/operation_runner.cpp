@@ -42,6 +42,7 @@ OperationRunner::OperationRunner(QWidget* window, DeviceControls& controls, Opti
     // for the Tab key.
     eventLogView_ = MakeEventLogView(nullptr);
     eventLogView_->setObjectName(QStringLiteral("ListBox1"));
+    eventLogView_->setAccessibleName(QStringLiteral("Журнал событий"));
     eventLog_ = new EventLog(eventLogView_, options.eventLogPath);
 
     busyPanel_ = new QFrame(window);

@@ -105,6 +105,76 @@ def check_hot_key_again_takes_them_off():
     return ok, f"tabs {read!r}"
 
 
+# The roles a screen reader's user moves between: each needs a name, and
+# within its page, what it says (role, name, description) must tell it from
+# every other one.
+CONTROL_ROLES = {"text", "password text", "spin button", "combo box", "check box", "push button", "list", "table",
+                 "page tab"}
+
+
+def controls(nodes):
+    # The entries of a combo box's list are its choices, not controls.
+    return [n for n in nodes if n.role in CONTROL_ROLES and not any(
+        step.startswith("combo box:") for step in n.path[:-1])]
+
+
+def check_no_unnamed_control():
+    unnamed = [str(n).strip() for n in controls(at.walk(window)) if not n.name.strip()]
+    return not unnamed, f"unnamed: {unnamed!r}"
+
+
+def check_no_ambiguous_control():
+    ambiguous = []
+    for page, nodes in pages().items():
+        said = {}
+        for n in controls(nodes):
+            said.setdefault((n.role, n.name, n.description), []).append(n)
+        ambiguous += [f"{page}: {key!r} x{len(same)}" for key, same in said.items() if len(same) > 1]
+    return not ambiguous, f"ambiguous: {ambiguous!r}"
+
+
+def check_critical_levels_named_by_row_and_column():
+    levels = [n.name for n in pages()[TABS[0]] if n.role == "text"]
+    return expect_equal("the critical levels' names", levels, [
+        "Температура, мин.", "Температура, макс.", "Влажность, мин.", "Влажность, макс."])
+
+
+def check_pickers_named_by_their_labels():
+    pickers = [(n.name, n.labelled_by[:1]) for n in pages()[TABS[0]] if n.role == "spin button"]
+    return expect_equal("the pickers' names and labels", pickers, [("Время", ["Время"]), ("Дата", ["Дата"])])
+
+
+def check_repeated_buttons_say_their_field():
+    read = {}
+    for page in ("Температура", "Влажность", "Давление"):
+        read[page] = [(n.name, n.description) for n in pages()[page]
+                      if n.role == "push button" and n.name in ("Чтение", "Запись")]
+    expected = [("Чтение", "Смещение"), ("Запись", "Смещение"), ("Чтение", "Усиление"), ("Запись", "Усиление")]
+    return expect_equal("the read and write buttons", read, {page: expected for page in read})
+
+
+def event_log():
+    return at.find_one(window, [("table", "Журнал событий")])
+
+
+def check_event_log_named():
+    logs = [str(n).strip() for n in at.walk(window) if n.role == "table"]
+    return logs == [str(event_log()).strip()], f"tables: {logs!r}"
+
+
+def check_new_log_line_is_announced():
+    """The newest line's cell becomes selected (and focused): the event a
+    screen reader speaks, while the keyboard focus stays on the button."""
+    saved = "-> Запись настроек для регистратора данных успешно выполнена"
+    button = [n for n in pages()[TABS[0]] if n.role == "push button" and n.name == "Сохранить"][0]
+    with at.EventRecorder("object:state-changed:selected", "object:state-changed:focused") as rec:
+        at.click(button)
+        event = rec.wait(lambda e: e[1] == "table cell" and e[2].endswith(saved) and e[3] == 1, timeout=10)
+    still = [n for n in pages()[TABS[0]] if n.role == "push button" and n.name == "Сохранить"][0].focused
+    return event is not None and still, {"event": event, "button keeps the focus": still,
+                                         "cell events": [e for e in rec.events if e[1] == "table cell"]}
+
+
 def check_only_the_current_page_is_showing():
     shown = [name for name, nodes in pages().items() if nodes[0].showing]
     return expect_equal("pages showing", shown, [TABS[0]])
@@ -162,7 +232,14 @@ CHECKS = [
     ("the current page's controls are showing", check_controls_of_the_current_page_are_showing),
     ("the event log's lines are read, the found line among them", check_event_log_lines_are_read),
     ("focus on a button sends a focus event that names it", check_focus_event_names_the_button),
+    ("no control is without a name, on any page", check_no_unnamed_control),
+    ("no two controls of a page say the same", check_no_ambiguous_control),
+    ("the critical levels are named by their row and column", check_critical_levels_named_by_row_and_column),
+    ("the clock pickers are named and labelled by their own labels", check_pickers_named_by_their_labels),
+    ("read and write buttons name the field they act on", check_repeated_buttons_say_their_field),
     ("the service hot key again takes the service pages off the bus", check_hot_key_again_takes_them_off),
+    ("the event log is named", check_event_log_named),
+    ("a new log line is announced by its cell's selection", check_new_log_line_is_announced),
 ]
 
 failed = 0
