@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -108,5 +109,6 @@ private:
     BusySpinner* busySpinner_ = nullptr;
     QTimer* busyTimer_ = nullptr;
     BusyState busyState_;
+    QPointer<QWidget> focusBeforeBusy_;  // where the focus was when the busy state began
     std::array<DeferredOperation, 3> deferred_{};
 };

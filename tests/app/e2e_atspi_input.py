@@ -92,6 +92,25 @@ def click_button(name):
     return lambda: at.click(control("push button", name))
 
 
+def press_button(name):
+    def act():
+        if not at.grab_focus(control("push button", name)):
+            raise RuntimeError(f"{name!r} did not take the focus")
+        at.keys("Return")
+    return act
+
+
+def refuse_save_with(field, *typed):
+    """Types into the field (all of its text replaced), then presses
+    \"Сохранить\" with the keyboard."""
+    def act():
+        if not at.grab_focus(control("text", field)):
+            raise RuntimeError(f"{field!r} did not take the focus")
+        at.keys("ctrl+a", *typed)
+        press_button("Сохранить")()
+    return act
+
+
 def tab_list():
     return at.find_one(window, [("page tab list", None)])
 
@@ -141,6 +160,33 @@ def time_picker_says_set_by_hand():
         while time.monotonic() < deadline and "вручную" not in picker(0).description:
             time.sleep(0.05)
         return "вручную" in picker(0).description, picker(0).description
+    return expect
+
+
+def focus_back_on_button(name, timeout=15.0):
+    """The button is disabled while the operation runs, then enabled and
+    focused again."""
+    def expect():
+        deadline = time.monotonic() + timeout
+        seen_disabled = False
+        while time.monotonic() < deadline:
+            node = control("push button", name)
+            seen_disabled = seen_disabled or not node.enabled
+            if seen_disabled and node.enabled and node.focused:
+                return True, "focused again"
+            time.sleep(0.05)
+        node = control("push button", name)
+        return False, {"seen disabled": seen_disabled, "enabled": node.enabled, "focused": node.focused}
+    return expect
+
+
+def field_focused_and_selected(field):
+    def expect(rec):
+        event = rec.wait(lambda e: e[1] == "text" and e[2] == field and e[3] == 1)
+        node = control("text", field)
+        text = node.text() or ""
+        selection = node.acc.queryText().getSelection(0) if node.acc.queryText().getNSelections() else None
+        return event is not None and selection == (0, len(text)), {"text": text, "selection": selection}
     return expect
 
 
@@ -200,6 +246,11 @@ ROWS = [
      step_focused_time_picker(), ("tree", time_picker_says_set_by_hand())),
     ("\"По умолчанию\" makes it follow the computer's clock again",
      click_button("По умолчанию"), ("tree", time_picker_follows_the_computer())),
+    ("after \"Прочитать\" the focus is back on it",
+     press_button("Прочитать"), ("tree", focus_back_on_button("Прочитать"))),
+    ("a refused save puts the focus in the field at fault, its text selected",
+     refuse_save_with("Температура, макс.", "1", "0", "0", "0"),
+     ("focus", field_focused_and_selected("Температура, макс."))),
     ("Tab from \"По умолчанию\" moves the focus to \"Прочитать\"",
      tab_from("По умолчанию"), ("focus", focus_event_on("push button", "Прочитать"))),
 ]
