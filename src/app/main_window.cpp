@@ -247,6 +247,29 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A write sequence cut at its middle would leave the instrument between
+    // opening and closing its write: the exchange on the device worker ends
+    // first (milliseconds), then the window closes. Nothing new starts
+    // meanwhile; the erase's busy time after its exchange is not waited for.
+    if (!operations_->idle()) {
+        event->ignore();
+        if (!closeWhenIdle_) {
+            discoveryTimer_->stop();
+            operations_->stopDeferred();
+            controls_.disable();
+            setWindowTitle(windowTitle() + QStringLiteral(" Завершение…"));
+            closeWhenIdle_ = new QTimer(this);
+            closeWhenIdle_->setInterval(timings::kCloseWhenIdlePoll);
+            connect(closeWhenIdle_, &QTimer::timeout, this, [this] {
+                if (operations_->idle())
+                    close();
+            });
+            closeWhenIdle_->start();
+        }
+        return;
+    }
+    if (closeWhenIdle_)
+        closeWhenIdle_->stop();
     if (hotKey_)
         hotKey_->unregisterKey();
     QWidget::closeEvent(event);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ public:
     // first tick of the busy timer, 5 s later.
     void startDeferred(Deferred which);
     bool busy() const { return busyState_.busy(); }
+    // No further tick of the busy indicator runs anything (the window is
+    // closing).
+    void stopDeferred() { busyTimer_->stop(); }
     // The deferred operation started last, also after it ended.
     std::optional<Deferred> lastDeferred() const { return busyState_.armed(); }
 
