@@ -247,6 +247,9 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The window is going: the key is free for others from now on.
+    if (hotKey_)
+        hotKey_->unregisterKey();
     // A write sequence cut at its middle would leave the instrument between
     // opening and closing its write: the exchange on the device worker ends
     // first (milliseconds), then the window closes. Nothing new starts
@@ -270,7 +273,5 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (closeWhenIdle_)
         closeWhenIdle_->stop();
-    if (hotKey_)
-        hotKey_->unregisterKey();
     QWidget::closeEvent(event);
 }
