@@ -24,7 +24,8 @@ EventLog::EventLog(QTableView* view, const QString& filePath)
 {
     view_->setModel(model_);
     view_->installEventFilter(this);  // a new font fits the rows again
-    view_->viewport()->installEventFilter(this);  // tooltips of cut lines
+    viewport_ = view_->viewport();
+    viewport_->installEventFilter(this);  // tooltips of cut lines
     addActions();
     fitRows();
     // The command line already refused a file that cannot be opened; should
@@ -123,7 +124,9 @@ bool EventLog::showToolTip(QHelpEvent* event)
 
 bool EventLog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_->viewport() && event->type() == QEvent::ToolTip)
+    // (Compared with the pointer kept: the filter also sees the view's
+    // children go while the view is being destroyed.)
+    if (watched == viewport_ && event->type() == QEvent::ToolTip)
         return showToolTip(static_cast<QHelpEvent*>(event));
     if (watched != view_)
         return QObject::eventFilter(watched, event);

@@ -56,6 +56,7 @@ private:
     int shownLines_ = 0;
     int atLeast_ = 0;
     QTableView* view_;
+    QWidget* viewport_;
     QStringListModel* model_;
     std::unique_ptr<QFile> file_;
 };
