@@ -15,6 +15,7 @@
 #include <QString>
 #include <memory>
 
+class QHelpEvent;
 class QStringListModel;
 class QTableView;
 
@@ -31,6 +32,12 @@ public:
     int count() const;
     QString line(int row) const;
 
+    // The selected lines, in order, one a line; every line; the lines written
+    // to a file as UTF-8 (false when it cannot be written).
+    QString selectedText() const;
+    QString allText() const;
+    bool saveTo(const QString& path) const;
+
     // The list is as high as `lines` whole lines of its font, and at least
     // `atLeast` pixels, now and after a change of its font.
     void setShownLines(int lines, int atLeast);
@@ -40,12 +47,16 @@ protected:
 
 private:
     void append(const QString& line);
+    void addActions();
+    // A line cut at the list's edge shows whole as its tooltip.
+    bool showToolTip(QHelpEvent* event);
     // Every row one line of the view's font high, whatever font it has.
     void fitRows();
 
     int shownLines_ = 0;
     int atLeast_ = 0;
     QTableView* view_;
+    QWidget* viewport_;
     QStringListModel* model_;
     std::unique_ptr<QFile> file_;
 };

@@ -28,13 +28,13 @@ const Control kLoggerControls[] = {
     {.key = S::Clock, .objectName = "TimePickerRTC", .widget = W::TimePicker, .place = {G::Clock, 80, 28, 110}, .label = {"LabelTime", "Время", 14, 60}},
     {.key = S::Clock, .objectName = "DatePickerRTC", .widget = W::DatePicker, .place = {G::Clock, 80, 58, 110}, .label = {"LabelDate", "Дата", 14, 60}},
     {.key = S::TLimitMin, .objectName = "EditTLimitMin", .widget = W::LineEdit, .place = {G::Levels, 110, 46, 80},
-     .filter = K::SignedFloat},
+     .filter = K::SignedFloat, .spoken = {.name = "Температура, мин."}},
     {.key = S::TLimitMax, .objectName = "EditTLimitMax", .widget = W::LineEdit, .place = {G::Levels, 200, 46, 80},
-     .filter = K::SignedFloat},
+     .filter = K::SignedFloat, .spoken = {.name = "Температура, макс."}},
     {.key = S::RHLimitMin, .objectName = "EditRHLimitMin", .widget = W::LineEdit, .place = {G::Levels, 110, 74, 80},
-     .filter = K::UnsignedFloat},
+     .filter = K::UnsignedFloat, .spoken = {.name = "Влажность, мин."}},
     {.key = S::RHLimitMax, .objectName = "EditRHLimitMax", .widget = W::LineEdit, .place = {G::Levels, 200, 74, 80},
-     .filter = K::UnsignedFloat},
+     .filter = K::UnsignedFloat, .spoken = {.name = "Влажность, макс."}},
     {.key = B::LogMemErase, .objectName = "ButtonLogMemErase", .widget = W::Button, .place = {G::Page, 16, kButtonRow, 130},
      .caption = "Очистить память"},
     {.key = B::LogDefault, .objectName = "ButtonLogDefault", .widget = W::Button, .place = kDefaultsButton,
@@ -59,11 +59,13 @@ constexpr Length kNameLength{32};
 // clang-format off
 const Control kWiFiControls[] = {
     {.key = S::DeviceName, .objectName = "EditDeviceName", .widget = W::LineEdit, .place = {G::Page, kWiFiEditX, 16, 200},
-     .length = kNameLength, .label = {"LabelDeviceName", "Имя", kWiFiLabelX, kWiFiLabelWidth}},
+     .length = kNameLength, .label = {"LabelDeviceName", "Имя", kWiFiLabelX, kWiFiLabelWidth},
+     .spoken = {.description = "Имя прибора"}},
     {.key = S::WiFiInterval, .objectName = "ComboBoxWiFiInterval", .widget = W::ComboBox, .place = {G::Page, 462, 16, 150},
      .label = {"LabelWiFiInterval", "Интервал опроса", 350, 110}},
     {.key = S::NetName, .objectName = "EditNetName", .widget = W::LineEdit, .place = {G::Page, kWiFiEditX, kNetTop, 200},
-     .length = kNameLength, .label = {"LabelNetName", "Имя", kWiFiLabelX, kWiFiLabelWidth}},
+     .length = kNameLength, .label = {"LabelNetName", "Имя", kWiFiLabelX, kWiFiLabelWidth},
+     .spoken = {.description = "Имя сети Wi-Fi"}},
     {.key = S::Password, .objectName = "EditPassw", .widget = W::LineEdit,
      .place = {G::Page, kWiFiEditX, kNetTop + kNetStep, 200}, .length = kNameLength, .secret = true, .label = {"LabelPassw", "Пароль", kWiFiLabelX, kWiFiLabelWidth}},
     {.key = S::IPAddr, .objectName = "MaskEditIPAddr", .widget = W::AddressEdit,
@@ -136,19 +138,23 @@ constexpr Control Button(B id, const char* name, const char* caption, Place plac
     return {.key = id, .objectName = name, .widget = W::Button, .place = place, .caption = caption};
 }
 
-constexpr Control Button(B id, const char* name, const char* caption, int x, int y, int width)
+// A read or write button beside its field: a screen reader also names the
+// field it acts on, as each page has two of each.
+constexpr Control FieldButton(B id, const char* name, const char* caption, int x, int y, const char* field)
 {
-    return Button(id, name, caption, {G::Page, x, y, width});
+    Control c = Button(id, name, caption, {G::Page, x, y, 80});
+    c.spoken.description = field;
+    return c;
 }
 
 // clang-format off
 const Control kTemperatureControls[] = {
     Value(S::TempOffset, "EditTempOffset", FirstColumn("Label19", "Смещение"), kCalEditX, kOffsetY, K::SignedFloat),
-    Button(B::TempOffsetRead, "ButtonTempOffsetRead", "Чтение", kReadX, kOffsetY, 80),
-    Button(B::TempOffsetWrite, "ButtonTempOffsetWrite", "Запись", kWriteX, kOffsetY, 80),
+    FieldButton(B::TempOffsetRead, "ButtonTempOffsetRead", "Чтение", kReadX, kOffsetY, "Смещение"),
+    FieldButton(B::TempOffsetWrite, "ButtonTempOffsetWrite", "Запись", kWriteX, kOffsetY, "Смещение"),
     Value(S::TempSlope, "EditTempSlope", FirstColumn("Label20", "Усиление"), kCalEditX, kSlopeY, K::UnsignedFloat),
-    Button(B::TempSlopeRead, "ButtonTempSlopeRead", "Чтение", kReadX, kSlopeY, 80),
-    Button(B::TempSlopeWrite, "ButtonTempSlopeWrite", "Запись", kWriteX, kSlopeY, 80),
+    FieldButton(B::TempSlopeRead, "ButtonTempSlopeRead", "Чтение", kReadX, kSlopeY, "Усиление"),
+    FieldButton(B::TempSlopeWrite, "ButtonTempSlopeWrite", "Запись", kWriteX, kSlopeY, "Усиление"),
     Value(S::TempCoeffA1, "EditTempCoeffA1", FirstColumn("Label21", "А1"), kCalEditX, CoeffY(0), K::SignedFloat),
     Value(S::TempCoeffB1, "EditTempCoeffB1", FirstColumn("Label22", "В1"), kCalEditX, CoeffY(1), K::SignedFloat),
     Value(S::TempCoeffC1, "EditTempCoeffC1", FirstColumn("Label23", "С1"), kCalEditX, CoeffY(2), K::Digit),
@@ -160,11 +166,11 @@ const Control kTemperatureControls[] = {
 
 const Control kHumidityControls[] = {
     Value(S::HumiOffset, "EditHumiOffset", FirstColumn("Label26", "Смещение"), kCalEditX, kOffsetY, K::SignedFloat),
-    Button(B::HumiOffsetRead, "ButtonHumiOffsetRead", "Чтение", kReadX, kOffsetY, 80),
-    Button(B::HumiOffsetWrite, "ButtonHumiOffsetWrite", "Запись", kWriteX, kOffsetY, 80),
+    FieldButton(B::HumiOffsetRead, "ButtonHumiOffsetRead", "Чтение", kReadX, kOffsetY, "Смещение"),
+    FieldButton(B::HumiOffsetWrite, "ButtonHumiOffsetWrite", "Запись", kWriteX, kOffsetY, "Смещение"),
     Value(S::HumiSlope, "EditHumiSlope", FirstColumn("Label27", "Усиление"), kCalEditX, kSlopeY, K::UnsignedFloat),
-    Button(B::HumiSlopeRead, "ButtonHumiSlopeRead", "Чтение", kReadX, kSlopeY, 80),
-    Button(B::HumiSlopeWrite, "ButtonHumiSlopeWrite", "Запись", kWriteX, kSlopeY, 80),
+    FieldButton(B::HumiSlopeRead, "ButtonHumiSlopeRead", "Чтение", kReadX, kSlopeY, "Усиление"),
+    FieldButton(B::HumiSlopeWrite, "ButtonHumiSlopeWrite", "Запись", kWriteX, kSlopeY, "Усиление"),
     Value(S::HumiCoeffA1, "EditHumiCoeffA1", FirstColumn("Label28", "A1"), kCalEditX, CoeffY(0), K::SignedFloat),
     Value(S::HumiCoeffB1, "EditHumiCoeffB1", FirstColumn("Label29", "B1"), kCalEditX, CoeffY(1), K::SignedFloat),
     Value(S::HumiCoeffC1, "EditHumiCoeffC1", FirstColumn("Label30", "C1"), kCalEditX, CoeffY(2), K::Digit),
@@ -180,11 +186,11 @@ const Control kHumidityControls[] = {
 
 const Control kPressureControls[] = {
     Value(S::PressOffset, "EditPressOffset", FirstColumn("LabelPresOffset", "Смещение"), kCalEditX, kOffsetY, K::SignedFloat),
-    Button(B::PressOffsetRead, "ButtonPressOffsetRead", "Чтение", kReadX, kOffsetY, 80),
-    Button(B::PressOffsetWrite, "ButtonPressOffsetWrite", "Запись", kWriteX, kOffsetY, 80),
+    FieldButton(B::PressOffsetRead, "ButtonPressOffsetRead", "Чтение", kReadX, kOffsetY, "Смещение"),
+    FieldButton(B::PressOffsetWrite, "ButtonPressOffsetWrite", "Запись", kWriteX, kOffsetY, "Смещение"),
     Value(S::PressSlope, "EditPressSlope", FirstColumn("LabelPresSlope", "Усиление"), kCalEditX, kSlopeY, K::UnsignedFloat),
-    Button(B::PressSlopeRead, "ButtonPressSlopeRead", "Чтение", kReadX, kSlopeY, 80),
-    Button(B::PressSlopeWrite, "ButtonPressSlopeWrite", "Запись", kWriteX, kSlopeY, 80),
+    FieldButton(B::PressSlopeRead, "ButtonPressSlopeRead", "Чтение", kReadX, kSlopeY, "Усиление"),
+    FieldButton(B::PressSlopeWrite, "ButtonPressSlopeWrite", "Запись", kWriteX, kSlopeY, "Усиление"),
 };
 // clang-format on
 

@@ -86,6 +86,13 @@ struct Length {
     bool typingOnly = false;  // a longer text read back shows whole
 };
 
+// What a screen reader says of a control besides its caption or its label,
+// where those alone would not tell it from another control of its page.
+struct Spoken {
+    const char* name = nullptr;  // nullptr: its caption, or its label's
+    const char* description = nullptr;  // e.g. the field a button acts on
+};
+
 struct Control {
     ControlKey key;
     const char* objectName;
@@ -96,6 +103,7 @@ struct Control {
     Length length{};
     bool secret = false;  // shown as dots
     Label label{};
+    Spoken spoken{};
 };
 
 // The controls of a page, in the order of its layout and its tab key.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -25,9 +26,59 @@ W* Named(QWidget* parent, const Control& row)
     return w;
 }
 
+// A wheel turned over a list or a picker the operator is not working in
+// changes nothing (one notch over the time picker used to set the
+// instrument's clock an hour wrong): it passes on to the page, and a wheel
+// does not take the focus either.
+class WheelNeedsFocus : public QObject {
+public:
+    explicit WheelNeedsFocus(QWidget* w) : QObject(w)
+    {
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            event->ignore();  // ignored, the wheel goes on to the parent
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Tab leaves the picker for the next control, as from any other field; the
+// arrow keys move between its sections.
+template <class Base>
+class Picker : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+QWidget* MakeWidget(const Control& row, QWidget* parent);
+
 }  // namespace
 
 QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
+{
+    QWidget* w = MakeWidget(row, parent);
+    if (!w)
+        return w;
+    if (row.spoken.name)
+        w->setAccessibleName(QString::fromUtf8(row.spoken.name));
+    if (row.spoken.description)
+        w->setAccessibleDescription(QString::fromUtf8(row.spoken.description));
+    return w;
+}
+
+namespace {
+
+QWidget* MakeWidget(const Control& row, QWidget* parent)
 {
     const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
     switch (row.widget) {
@@ -47,6 +98,7 @@ QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
         return Named<AddressEdit>(parent, row);
     case Widget::ComboBox: {
         auto* combo = Named<QComboBox>(parent, row);
+        new WheelNeedsFocus(combo);
         combo->setEditable(false);
         const pages::Setting& setting = pages::SettingOf(std::get<pages::SettingId>(row.key));
         for (const auto& entry : setting.choices())
@@ -60,12 +112,14 @@ QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
         return check;
     }
     case Widget::TimePicker: {
-        auto* picker = Named<QTimeEdit>(parent, row);
+        auto* picker = Named<Picker<QTimeEdit>>(parent, row);
+        new WheelNeedsFocus(picker);
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         return picker;
     }
     case Widget::DatePicker: {
-        auto* picker = Named<QDateEdit>(parent, row);
+        auto* picker = Named<Picker<QDateEdit>>(parent, row);
+        new WheelNeedsFocus(picker);
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         picker->setCalendarPopup(true);
         return picker;
@@ -80,6 +134,8 @@ QWidget* MakeFieldWidget(const Control& row, QWidget* parent)
     }
     return nullptr;
 }
+
+}  // namespace
 
 bool ShowSettingValue(const Control& control, QWidget* widget, const pages::SettingValue& value, char32_t separator)
 {

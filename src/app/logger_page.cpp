@@ -100,7 +100,13 @@ void LoggerPage::layOut()
     // clang-format on
 }
 
-void LoggerPage::fillDefaults() { context_.operations.apply(pages::FillLogDefaults(context_.defaults)); }
+void LoggerPage::fillDefaults()
+{
+    context_.operations.apply(pages::FillLogDefaults(context_.defaults));
+    // The default of the clock is the clock itself: the instrument's as last
+    // read, else the computer's.
+    followAgain();
+}
 
 void LoggerPage::saveSettings()
 {
@@ -134,8 +140,7 @@ void LoggerPage::readLoggerSettings(OperationRunner::DeferredDone done)
                 // From now on the pickers show the instrument's clock running,
                 // so that a save after the read does not set it back.
                 instrumentClock_ = pages::InstrumentClock{*clock, *readAt};
-                showClock(FollowedClock(instrumentClock_));
-                clockTimer_->start();
+                followAgain();
             }
             done(outcome->status == pages::kOpComplete);
         });
@@ -165,7 +170,33 @@ void LoggerPage::showClock(const pages::ClockDateTime& shown)
     date->setDate(QDate(shown.year, shown.month, shown.day));
 }
 
-void LoggerPage::stopFollowing() { clockTimer_->stop(); }
+void LoggerPage::stopFollowing()
+{
+    clockTimer_->stop();
+    showSetByHand(true);
+}
+
+void LoggerPage::followAgain()
+{
+    showClock(FollowedClock(instrumentClock_));
+    clockTimer_->start();
+    showSetByHand(false);
+}
+
+void LoggerPage::showSetByHand(bool byHand)
+{
+    for (QWidget* picker : {field(Picker(Widget::TimePicker)), field(Picker(Widget::DatePicker))}) {
+        // Only the style is the picker's own: size and family still follow
+        // the window's font.
+        QFont font;
+        if (byHand)
+            font.setItalic(true);
+        picker->setFont(font);
+        picker->setToolTip(byHand ? QStringLiteral("Установлено вручную; «Прочитать» или «По умолчанию» снова "
+                                                   "следуют часам")
+                                  : QString());
+    }
+}
 
 void LoggerPage::showEvent(QShowEvent* event)
 {

@@ -34,6 +34,11 @@ private:
     // The pickers set from code, not by the operator.
     void showClock(const limer::pages::ClockDateTime& shown);
     void stopFollowing();
+    // The pickers follow the clock again from now, showing it at once.
+    void followAgain();
+    // Whether the pickers show a clock set by hand: in italics, with a
+    // tooltip (which a screen reader reads as their description) saying so.
+    void showSetByHand(bool byHand);
 
     QTimer* clockTimer_;
     int readAttempts_ = 0;  // runs of the current read

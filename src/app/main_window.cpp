@@ -55,10 +55,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     setObjectName(QStringLiteral("FormSetting"));
     setWindowTitle(QStringLiteral(" ЛИМЕР USB Конфигуратор v.1.0."));
     setFont(WindowFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    // The desktop's palette whole: a background of our own under the theme's
+    // text colour made every caption vanish under a dark theme.
 
     OperationRunner::Options run;
     run.transport = std::move(options.transport);
@@ -86,12 +84,18 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     temperaturePage_ = new CalibrationPage(*pageContext_, limer::pages::CalPage::Temp, tabs_);
     humidityPage_ = new CalibrationPage(*pageContext_, limer::pages::CalPage::Humi, tabs_);
     pressurePage_ = new CalibrationPage(*pageContext_, limer::pages::CalPage::Press, tabs_);
-    tabs_->addTab(loggerPage_, QStringLiteral("Регистратор данных"));
-    tabs_->addTab(wifiPage_, QStringLiteral("Wi-Fi"));
-    tabs_->addTab(generalPage_, QStringLiteral("Обшие"));
-    tabs_->addTab(temperaturePage_, QStringLiteral("Температура"));
-    tabs_->addTab(humidityPage_, QStringLiteral("Влажность"));
-    tabs_->addTab(pressurePage_, QStringLiteral("Давление"));
+    pageTabs_ = {
+        {loggerPage_, QStringLiteral("Регистратор данных"), ShownWhen::Always},
+        {wifiPage_, QStringLiteral("Wi-Fi"), ShownWhen::WiFi},
+        {generalPage_, QStringLiteral("Обшие"), ShownWhen::Service},
+        {temperaturePage_, QStringLiteral("Температура"), ShownWhen::Service},
+        {humidityPage_, QStringLiteral("Влажность"), ShownWhen::Service},
+        {pressurePage_, QStringLiteral("Давление"), ShownWhen::Service},
+    };
+    // Each page's layout measures it once while it is a tab, so that the tab
+    // widget is as large as its largest page from the start.
+    for (const PageTab& tab : pageTabs_)
+        tabs_->addTab(tab.page, tab.caption);
     layOut();
 
     discoveryTimer_ = new QTimer(this);
@@ -104,9 +108,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
         operations_->log(line);
 
     // 2. Only the data logger tab stays.
-    for (QWidget* page :
-         std::initializer_list<QWidget*>{wifiPage_, generalPage_, temperaturePage_, humidityPage_, pressurePage_})
-        setTabShown(page, false);
+    showPages();
     tabs_->setCurrentWidget(loggerPage_);
 
     // 3. Factory defaults.
@@ -177,8 +179,8 @@ void MainWindow::onDiscovery(const limer::DiscoveryResult& result)
         operations_->log(QString::fromStdString(line));
     if (step.change == Supervision::Change::Found) {
         enableDeviceControls();
-        setTabShown(wifiPage_,
-                    limer::HasAbility(supervision_.series(), limer::pages::PageNeeds(limer::pages::Page::WiFi)));
+        wifiShown_ = limer::HasAbility(supervision_.series(), limer::pages::PageNeeds(limer::pages::Page::WiFi));
+        showPages();
     } else if (step.change == Supervision::Change::Lost) {
         controls_.disable();
     }
@@ -190,14 +192,27 @@ void MainWindow::enableDeviceControls() { controls_.enable(supervision_.series()
 
 void MainWindow::toggleServicePages()
 {
-    const bool shown = !tabShown(generalPage_);
-    for (QWidget* page : std::initializer_list<QWidget*>{generalPage_, temperaturePage_, humidityPage_, pressurePage_})
-        setTabShown(page, shown);
+    servicePagesShown_ = !servicePagesShown_;
+    showPages();
 }
 
-void MainWindow::setTabShown(QWidget* page, bool shown) { tabs_->setTabVisible(tabs_->indexOf(page), shown); }
-
-bool MainWindow::tabShown(QWidget* page) const { return tabs_->isTabVisible(tabs_->indexOf(page)); }
+void MainWindow::showPages()
+{
+    // A hidden tab (setTabVisible) can still be reached by Ctrl+Tab and the
+    // wheel over the tab bar, and a screen reader lists it: a page not shown
+    // is taken off the tab widget instead.
+    int at = 0;
+    for (const PageTab& tab : pageTabs_) {
+        const bool shown = tab.when == ShownWhen::Always || (tab.when == ShownWhen::WiFi && wifiShown_)
+                           || (tab.when == ShownWhen::Service && servicePagesShown_);
+        const int index = tabs_->indexOf(tab.page);
+        if (shown && index < 0)
+            tabs_->insertTab(at, tab.page, tab.caption);
+        else if (!shown && index >= 0)
+            tabs_->removeTab(index);
+        at += shown ? 1 : 0;
+    }
+}
 
 // ---- Window -----------------------------------------------------------------
 
@@ -232,7 +247,31 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The window is going: the key is free for others from now on.
     if (hotKey_)
         hotKey_->unregisterKey();
+    // A write sequence cut at its middle would leave the instrument between
+    // opening and closing its write: the exchange on the device worker ends
+    // first (milliseconds), then the window closes. Nothing new starts
+    // meanwhile; the erase's busy time after its exchange is not waited for.
+    if (!operations_->idle()) {
+        event->ignore();
+        if (!closeWhenIdle_) {
+            discoveryTimer_->stop();
+            operations_->stopDeferred();
+            controls_.disable();
+            setWindowTitle(windowTitle() + QStringLiteral(" Завершение…"));
+            closeWhenIdle_ = new QTimer(this);
+            closeWhenIdle_->setInterval(timings::kCloseWhenIdlePoll);
+            connect(closeWhenIdle_, &QTimer::timeout, this, [this] {
+                if (operations_->idle())
+                    close();
+            });
+            closeWhenIdle_->start();
+        }
+        return;
+    }
+    if (closeWhenIdle_)
+        closeWhenIdle_->stop();
     QWidget::closeEvent(event);
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/app_settings.h"
 #include "app/device_controls.h"
@@ -74,8 +75,21 @@ private:
     void lookForInstrument();
     void onDiscovery(const limer::DiscoveryResult& result);
     void enableDeviceControls();
-    void setTabShown(QWidget* page, bool shown);
-    bool tabShown(QWidget* page) const;
+    // Puts on the tab bar exactly the pages that are to be shown now, each at
+    // its place in kPages' order; a page not shown is not a tab at all, so no
+    // key, wheel or click can reach it.
+    void showPages();
+
+    // The pages in the order of their tabs, and when each is shown.
+    enum class ShownWhen : std::uint8_t { Always, WiFi, Service };
+    struct PageTab {
+        QWidget* page;
+        QString caption;
+        ShownWhen when;
+    };
+    std::vector<PageTab> pageTabs_;
+    bool servicePagesShown_ = false;
+    bool wifiShown_ = false;
 
     AppSettings settings_;
     limer::FactoryDefaults factoryDefaults_;
@@ -93,6 +107,7 @@ private:
     Supervision supervision_;
     ServiceHotKey* hotKey_ = nullptr;
     bool placed_ = false;
+    QTimer* closeWhenIdle_ = nullptr;  // a close waiting for the device worker
 };
 
 // Where a window of outer size `outer` opens on a screen's available area:

@@ -1,7 +1,9 @@
 #include "app/operation_runner.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTimer>
@@ -42,6 +44,7 @@ OperationRunner::OperationRunner(QWidget* window, DeviceControls& controls, Opti
     // for the Tab key.
     eventLogView_ = MakeEventLogView(nullptr);
     eventLogView_->setObjectName(QStringLiteral("ListBox1"));
+    eventLogView_->setAccessibleName(QStringLiteral("Журнал событий"));
     eventLog_ = new EventLog(eventLogView_, options.eventLogPath);
 
     busyPanel_ = new QFrame(window);
@@ -103,6 +106,13 @@ void OperationRunner::apply(const limer::pages::OpResult& result)
     }
     if (result.errorBox)
         reportError(QString::fromStdString(*result.errorBox));
+    // After the line and the box, the operator is put where the fix is typed.
+    if (result.refusedSetting) {
+        QWidget* field = controls_[ControlOf(*result.refusedSetting)];
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+    }
 }
 
 void OperationRunner::guard(const std::function<void()>& handler)
@@ -140,6 +150,9 @@ void OperationRunner::setDeferred(Deferred which, DeferredOperation operation)
 
 void OperationRunner::startDeferred(Deferred which)
 {
+    // Disabling the controls moves the focus away (to the event log); it
+    // comes back when they are enabled again.
+    focusBeforeBusy_ = QApplication::focusWidget();
     emit busyStarted();
     coverWindow();
     busyPanel_->raise();
@@ -190,4 +203,8 @@ void OperationRunner::endBusy()
     busyPanel_->hide();
     busyTimer_->stop();
     busyState_.complete();
+    if (focusBeforeBusy_ && focusBeforeBusy_->isEnabled() && focusBeforeBusy_->isVisible()
+        && focusBeforeBusy_->window() == window_)
+        focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    focusBeforeBusy_ = nullptr;
 }

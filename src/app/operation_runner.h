@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -81,6 +83,9 @@ public:
     // first tick of the busy timer, 5 s later.
     void startDeferred(Deferred which);
     bool busy() const { return busyState_.busy(); }
+    // No further tick of the busy indicator runs anything (the window is
+    // closing).
+    void stopDeferred() { busyTimer_->stop(); }
     // The deferred operation started last, also after it ended.
     std::optional<Deferred> lastDeferred() const { return busyState_.armed(); }
 
@@ -108,5 +113,6 @@ private:
     BusySpinner* busySpinner_ = nullptr;
     QTimer* busyTimer_ = nullptr;
     BusyState busyState_;
+    QPointer<QWidget> focusBeforeBusy_;  // where the focus was when the busy state began
     std::array<DeferredOperation, 3> deferred_{};
 };

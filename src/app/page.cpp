@@ -55,7 +55,6 @@ Page::Page(PageContext& context, pages::Page page, const char* objectName, QWidg
     : QWidget(parent), context_(context), page_(page)
 {
     setObjectName(QString::fromLatin1(objectName));
-    setAutoFillBackground(true);
     // In the order of the table: the order of the Tab key.
     for (const Control& control : PageControls(page)) {
         QLabel* label =

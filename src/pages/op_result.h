@@ -41,6 +41,9 @@ struct OpResult {
     std::vector<LogLine> log;
     std::optional<std::string> errorBox;
     Outcome outcome = Outcome::Done;
+    // A refused save: the setting whose value failed, for the window to put
+    // the operator there.
+    std::optional<SettingId> refusedSetting;
 
     void logLine(std::string text) { log.push_back({std::move(text), true}); }
     // The input's check failed with this line.

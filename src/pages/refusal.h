@@ -24,8 +24,10 @@ using Checked = std::variant<Plan, Refusal>;
 template <class Plan, class Send>
 OpResult CheckThenSend(Checked<Plan> checked, Send send)
 {
-    if (auto* refusal = std::get_if<Refusal>(&checked))
+    if (auto* refusal = std::get_if<Refusal>(&checked)) {
+        refusal->result.refusedSetting = refusal->setting;
         return std::move(refusal->result);
+    }
     return send(std::get<Plan>(checked));
 }
 

@@ -5,11 +5,15 @@ events it sends. Each table row is one expectation; a failed row prints
 what was read instead."""
 
 import sys
+import time
 
 import atspi_client as at
 
 TITLE = " ЛИМЕР USB Конфигуратор v.1.0."
 TABS = ["Регистратор данных", "Wi-Fi", "Обшие", "Температура", "Влажность", "Давление"]
+# A series 24 instrument's tabs before the service hot key: the only ones on
+# the bus, the service pages are no tabs at all.
+SHOWN_TABS = TABS[:2]
 
 # The push buttons of each page, in the order the tree holds them: each one
 # named by its caption.
@@ -65,16 +69,110 @@ def check_window_title():
 
 
 def check_tab_names():
-    return expect_equal("tab names", [t.name for t in page_tabs()], TABS)
+    return expect_equal("tab names", [t.name for t in page_tabs()], SHOWN_TABS)
 
 
 def check_current_tab():
     return expect_equal("tab list's name (the current tab)", tab_list().name, TABS[0])
 
 
-def check_series_24_tabs_showing():
+def check_tabs_showing_are_the_shown_pages():
     showing = [t.name for t in page_tabs() if t.showing]
-    return all(name in showing for name in TABS[:2]), f"showing tabs: {showing!r}"
+    return expect_equal("showing tabs", showing, SHOWN_TABS)
+
+
+def tabs_become(expected, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    read = None
+    while time.monotonic() < deadline:
+        read = [t.name for t in page_tabs()]
+        if read == expected:
+            return True, read
+        time.sleep(0.05)
+    return False, read
+
+
+def check_hot_key_shows_the_service_pages():
+    at.keys("ctrl+alt+s")
+    ok, read = tabs_become(TABS)
+    showing = [t.name for t in page_tabs() if t.showing]
+    return ok and showing == TABS, f"tabs {read!r}, showing {showing!r}"
+
+
+def check_hot_key_again_takes_them_off():
+    at.keys("ctrl+alt+s")
+    ok, read = tabs_become(SHOWN_TABS)
+    return ok, f"tabs {read!r}"
+
+
+# The roles a screen reader's user moves between: each needs a name, and
+# within its page, what it says (role, name, description) must tell it from
+# every other one.
+CONTROL_ROLES = {"text", "password text", "spin button", "combo box", "check box", "push button", "list", "table",
+                 "page tab"}
+
+
+def controls(nodes):
+    # The entries of a combo box's list are its choices, not controls.
+    return [n for n in nodes if n.role in CONTROL_ROLES and not any(
+        step.startswith("combo box:") for step in n.path[:-1])]
+
+
+def check_no_unnamed_control():
+    unnamed = [str(n).strip() for n in controls(at.walk(window)) if not n.name.strip()]
+    return not unnamed, f"unnamed: {unnamed!r}"
+
+
+def check_no_ambiguous_control():
+    ambiguous = []
+    for page, nodes in pages().items():
+        said = {}
+        for n in controls(nodes):
+            said.setdefault((n.role, n.name, n.description), []).append(n)
+        ambiguous += [f"{page}: {key!r} x{len(same)}" for key, same in said.items() if len(same) > 1]
+    return not ambiguous, f"ambiguous: {ambiguous!r}"
+
+
+def check_critical_levels_named_by_row_and_column():
+    levels = [n.name for n in pages()[TABS[0]] if n.role == "text"]
+    return expect_equal("the critical levels' names", levels, [
+        "Температура, мин.", "Температура, макс.", "Влажность, мин.", "Влажность, макс."])
+
+
+def check_pickers_named_by_their_labels():
+    pickers = [(n.name, n.labelled_by[:1]) for n in pages()[TABS[0]] if n.role == "spin button"]
+    return expect_equal("the pickers' names and labels", pickers, [("Время", ["Время"]), ("Дата", ["Дата"])])
+
+
+def check_repeated_buttons_say_their_field():
+    read = {}
+    for page in ("Температура", "Влажность", "Давление"):
+        read[page] = [(n.name, n.description) for n in pages()[page]
+                      if n.role == "push button" and n.name in ("Чтение", "Запись")]
+    expected = [("Чтение", "Смещение"), ("Запись", "Смещение"), ("Чтение", "Усиление"), ("Запись", "Усиление")]
+    return expect_equal("the read and write buttons", read, {page: expected for page in read})
+
+
+def event_log():
+    return at.find_one(window, [("table", "Журнал событий")])
+
+
+def check_event_log_named():
+    logs = [str(n).strip() for n in at.walk(window) if n.role == "table"]
+    return logs == [str(event_log()).strip()], f"tables: {logs!r}"
+
+
+def check_new_log_line_is_announced():
+    """The newest line's cell becomes selected (and focused): the event a
+    screen reader speaks, while the keyboard focus stays on the button."""
+    saved = "-> Запись настроек для регистратора данных успешно выполнена"
+    button = [n for n in pages()[TABS[0]] if n.role == "push button" and n.name == "Сохранить"][0]
+    with at.EventRecorder("object:state-changed:selected", "object:state-changed:focused") as rec:
+        at.click(button)
+        event = rec.wait(lambda e: e[1] == "table cell" and e[2].endswith(saved) and e[3] == 1, timeout=10)
+    still = [n for n in pages()[TABS[0]] if n.role == "push button" and n.name == "Сохранить"][0].focused
+    return event is not None and still, {"event": event, "button keeps the focus": still,
+                                         "cell events": [e for e in rec.events if e[1] == "table cell"]}
 
 
 def check_only_the_current_page_is_showing():
@@ -125,13 +223,23 @@ CHECKS = [
     ("the window is named by its title", check_window_title),
     ("the tabs are named by their captions, in order", check_tab_names),
     ("the tab list is named by the current tab", check_current_tab),
-    ("a series 24 instrument's tabs are showing", check_series_24_tabs_showing),
+    ("the tabs on the bus are exactly the pages shown, all showing", check_tabs_showing_are_the_shown_pages),
     ("only the current page is showing", check_only_the_current_page_is_showing),
+    # The rows up to the hot key's second press read all six pages.
+    ("the service hot key puts the four service pages on the bus, showing", check_hot_key_shows_the_service_pages),
     ("every push button is named by its caption", check_buttons_named_by_caption),
     ("every label is named by its caption", check_labels),
     ("the current page's controls are showing", check_controls_of_the_current_page_are_showing),
     ("the event log's lines are read, the found line among them", check_event_log_lines_are_read),
     ("focus on a button sends a focus event that names it", check_focus_event_names_the_button),
+    ("no control is without a name, on any page", check_no_unnamed_control),
+    ("no two controls of a page say the same", check_no_ambiguous_control),
+    ("the critical levels are named by their row and column", check_critical_levels_named_by_row_and_column),
+    ("the clock pickers are named and labelled by their own labels", check_pickers_named_by_their_labels),
+    ("read and write buttons name the field they act on", check_repeated_buttons_say_their_field),
+    ("the service hot key again takes the service pages off the bus", check_hot_key_again_takes_them_off),
+    ("the event log is named", check_event_log_named),
+    ("a new log line is announced by its cell's selection", check_new_log_line_is_announced),
 ]
 
 failed = 0

@@ -4,14 +4,18 @@
 // list; the copy key copies the current line, and screen readers find the
 // lines.
 #include <QAccessible>
+#include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 #include "app/event_log.h"
@@ -235,6 +239,77 @@ TEST(EventLogLines, WithoutAFileTheListStillKeepsEveryLine)
         log->log(QString::number(i));
     EXPECT_EQ(log->count(), 3);
     EXPECT_EQ(view->currentIndex().row(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+QAction* Action(QWidget* list, const char* text)
+{
+    for (QAction* a : list->actions())
+        if (a->text() == QString::fromUtf8(text))
+            return a;
+    return nullptr;
+}
+
+// Shift and Ctrl select lines as in any list; Ctrl+C and the context menu's
+// actions copy what is selected, everything, select all and save to a file.
+TEST_F(EventLogList, SelectedLinesAreCopiedAndTheLogSaved)
+{
+    logMore(6);
+    EXPECT_EQ(list_->contextMenuPolicy(), Qt::ActionsContextMenu);
+    click(1);
+    QTest::keyClick(list_, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list_, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(5).center());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(list_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringList({logLine(1), logLine(2), logLine(3), logLine(5)}).join(u'\n'));
+
+    struct Case {
+        const char* action;
+        QString clipboard;
+    };
+    const Case cases[] = {
+        {"Копировать всё", logLines().join(u'\n')},
+        {"Копировать", logLines().join(u'\n')},  // after "Выделить всё" below
+    };
+    ASSERT_NE(Action(list_, "Копировать всё"), nullptr);
+    Action(list_, "Копировать всё")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), cases[0].clipboard);
+    ASSERT_NE(Action(list_, "Выделить всё"), nullptr);
+    click(0);
+    Action(list_, "Выделить всё")->trigger();
+    ASSERT_NE(Action(list_, "Копировать"), nullptr);
+    Action(list_, "Копировать")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), cases[1].clipboard);
+    EXPECT_NE(Action(list_, "Сохранить как…"), nullptr);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    ASSERT_TRUE(window_->operations().eventLog().saveTo(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), logLines().join(u'\n') + u'\n');
+    EXPECT_FALSE(window_->operations().eventLog().saveTo(dir.filePath(QStringLiteral("no/such/dir/log.txt"))));
+}
+
+// A line cut at the list's edge shows whole as its tooltip; one that fits
+// has none.
+TEST_F(EventLogList, ACutLineShowsWholeAsItsTooltip)
+{
+    operations().log(QStringLiteral("коротко"));
+    operations().log(QStringLiteral("длинная строка ").repeated(20));
+    QCoreApplication::processEvents();
+    for (const int row : {0, 1}) {  // the short one first: a tooltip hides only after a while
+        SCOPED_TRACE(row);
+        const QPoint at = rowRect(row).center();
+        QHelpEvent help(QEvent::ToolTip, at, list_->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list_->viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), row == 1 ? logLine(1) : QString());
+    }
 }
 
 }  // namespace

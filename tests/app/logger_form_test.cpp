@@ -1,6 +1,8 @@
 // The data logger page in the window: what the page logic cannot see by
 // itself — the clock following, the repeated deferred read across ticks,
 // the erase line's timing and what the handlers take from the page.
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -12,6 +14,8 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWheelEvent>
+#include <functional>
 
 #include "app/field_widgets.h"
 #include "app_fixture.h"
@@ -58,8 +62,102 @@ TEST_F(LoggerForm, ClockFollowingStopsOnAnOperatorChangeButNotOnItsOwnTick)
     QTest::keyClick(control<QDateEdit>("DatePickerRTC"), Qt::Key_Up);  // the operator steps the date
     EXPECT_FALSE(clockTimer()->isActive());
 
-    control<QPushButton>("ButtonLogDefault")->click();  // nothing restarts it
-    EXPECT_FALSE(clockTimer()->isActive());
+    control<QPushButton>("ButtonLogDefault")->click();  // the defaults follow the clock again
+    EXPECT_TRUE(clockTimer()->isActive());
+    EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate::currentDate());
+}
+
+// The pickers show whether they follow a clock or were set by hand, and
+// both ways back to following (the defaults, a read) show it again.
+TEST_F(LoggerForm, PickersSetByHandSayItUntilTheyFollowAgain)
+{
+    auto* time = control<QTimeEdit>("TimePickerRTC");
+    auto* date = control<QDateEdit>("DatePickerRTC");
+    const auto byHand = [&] {
+        EXPECT_EQ(time->font().italic(), date->font().italic());
+        EXPECT_EQ(time->toolTip(), date->toolTip());
+        return time->font().italic() && time->toolTip().contains(QStringLiteral("вручную"));
+    };
+    const auto following = [&] { return !time->font().italic() && time->toolTip().isEmpty(); };
+    ASSERT_TRUE(following());
+
+    const std::pair<const char*, std::function<void()>> waysBack[] = {
+        {"По умолчанию", [&] { control<QPushButton>("ButtonLogDefault")->click(); }},
+        {"Прочитать",
+         [&] {
+             control<QPushButton>("ButtonLogReadAll")->click();
+             busyTickDone();
+         }},
+    };
+    for (const auto& [what, wayBack] : waysBack) {
+        SCOPED_TRACE(what);
+        QTest::keyClick(time, Qt::Key_Up);
+        EXPECT_FALSE(clockTimer()->isActive());
+        EXPECT_TRUE(byHand());
+        wayBack();
+        EXPECT_TRUE(clockTimer()->isActive());
+        EXPECT_TRUE(following());
+    }
+    // The window's font still reaches the pickers set by hand.
+    QTest::keyClick(date, Qt::Key_Up);
+    QFont larger = window_->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    window_->setFont(larger);
+    EXPECT_EQ(time->font().pointSize(), larger.pointSize());
+    EXPECT_TRUE(byHand());
+}
+
+// The wheel changes a list or a picker only while the operator works in it:
+// over one without the keyboard focus it changes nothing and takes no focus.
+TEST_F(LoggerForm, WheelChangesOnlyTheControlWithTheFocus)
+{
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    const auto text = [](QWidget* w) {
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return combo->currentText();
+        return static_cast<QAbstractSpinBox*>(w)->text();
+    };
+    for (const char* name : {"ComboBoxLogInterval", "TimePickerRTC", "DatePickerRTC"}) {
+        SCOPED_TRACE(name);
+        QWidget* w = control(name);
+        control("ButtonLogDefault")->setFocus();
+        clockTimer()->stop();  // the clock's own tick changes nothing under the test
+        const QString before = text(w);
+        const QPointF at(w->width() / 4.0, w->height() / 2.0);
+        // (A wheel event sent, not from the X server, reaches only its receiver;
+        // e2e_atspi_input.py turns a real wheel.)
+        const auto turn = [&] {
+            QWheelEvent event(at, w->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(w, &event);
+        };
+        turn();
+        EXPECT_EQ(text(w), before);
+        EXPECT_FALSE(w->hasFocus());
+        w->setFocus();
+        turn();
+        EXPECT_NE(text(w), before);
+    }
+}
+
+// Tab leaves a picker for the next control; the arrows move between its
+// sections.
+TEST_F(LoggerForm, TabLeavesThePickerAndArrowsMoveBetweenItsSections)
+{
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    auto* time = control<QTimeEdit>("TimePickerRTC");
+    time->setFocus();
+    time->setCurrentSection(QDateTimeEdit::HourSection);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(time->currentSection(), QDateTimeEdit::MinuteSection);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(control("DatePickerRTC")->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(time->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
 }
 
 TEST_F(LoggerForm, ClockFollowingStopsOnAClickOnThePicker)

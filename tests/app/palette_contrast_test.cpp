@@ -110,6 +110,26 @@ QPalette LightPalette()
     return fusion->standardPalette();
 }
 
+// A dark desktop: qt6ct's "darker" colour scheme.
+QPalette DarkPalette()
+{
+    // clang-format off
+    const std::pair<QPalette::ColorRole, const char*> colours[] = {
+        {QPalette::WindowText, "#ffffff"}, {QPalette::Button, "#424245"}, {QPalette::Light, "#979797"},
+        {QPalette::Midlight, "#5e5c5b"}, {QPalette::Dark, "#302f2e"}, {QPalette::Mid, "#4a4947"},
+        {QPalette::Text, "#ffffff"}, {QPalette::BrightText, "#ffffff"}, {QPalette::ButtonText, "#ffffff"},
+        {QPalette::Base, "#3d3d3d"}, {QPalette::Window, "#222020"}, {QPalette::Shadow, "#e7e4e0"},
+        {QPalette::Highlight, "#12608a"}, {QPalette::HighlightedText, "#f9f9f9"}, {QPalette::Link, "#0986d3"},
+        {QPalette::LinkVisited, "#a70b06"}, {QPalette::AlternateBase, "#5c5b5a"},
+        {QPalette::ToolTipBase, "#3f3f36"}, {QPalette::ToolTipText, "#ffffff"},
+    };
+    // clang-format on
+    QPalette p;
+    for (const auto& [role, colour] : colours)
+        p.setColor(role, QColor(QString::fromLatin1(colour)));
+    return p;
+}
+
 struct PaletteCase {
     const char* name;
     std::function<QPalette()> palette;
@@ -117,6 +137,7 @@ struct PaletteCase {
 
 const PaletteCase kPalettes[] = {
     {"light", LightPalette},
+    {"dark", DarkPalette},
 };
 
 class PaletteContrast : public AppFixture {

@@ -11,10 +11,13 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWheelEvent>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -235,6 +238,12 @@ TEST_F(ShellWindow, ControlsCarryTheirCaptions)
     const QStringList tabCaptions = {
         QStringLiteral("Регистратор данных"), QStringLiteral("Wi-Fi"),     QStringLiteral("Обшие"),
         QStringLiteral("Температура"),        QStringLiteral("Влажность"), QStringLiteral("Давление")};
+    // All six are tabs once an instrument with Wi-Fi is found and the service
+    // pages are shown.
+    ASSERT_EQ(tabs()->count(), 1);
+    plug(U"18000001");
+    tick();
+    window_->toggleServicePages();
     ASSERT_EQ(tabs()->count(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tabs()->tabText(i), tabCaptions[i]);
@@ -434,6 +443,75 @@ TEST_F(ShellWindow, HotKeyTogglesTheFourServicePagesAndNeverTheWiFiTab)
         EXPECT_EQ(visibleTabs(), wifiShown ? 2 : 1);
         EXPECT_EQ(tabVisible(sheet(2)), wifiShown);
         EXPECT_TRUE(tabs()->isTabVisible(tabs()->currentIndex()));
+        window_.reset();
+    }
+}
+
+// Every way of stepping through the tabs, from a button of the page on view
+// (the keys) or over the tab bar (the wheel), stays on the pages shown.
+TEST_F(ShellWindow, NoKeyOrWheelReachesAHiddenPage)
+{
+    struct Case {
+        const char* serial;
+        bool servicePages;
+        QStringList tabs;
+    };
+    const QStringList wifi{QStringLiteral("Регистратор данных"), QStringLiteral("Wi-Fi")};
+    const QStringList all = wifi
+                            + QStringList{QStringLiteral("Обшие"), QStringLiteral("Температура"),
+                                          QStringLiteral("Влажность"), QStringLiteral("Давление")};
+    const Case cases[] = {
+        {"17000001", false, {QStringLiteral("Регистратор данных")}},
+        {"18000001", false, wifi},
+        {"17000001", true, QStringList{all[0]} + all.mid(2)},
+        {"18000001", true, all},
+    };
+    using Step = std::function<void(QTabWidget*)>;
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m) {
+        return [k, m](QTabWidget* tabs) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : tabs->currentWidget(), k, m);
+        };
+    };
+    const auto wheel = [](int notches) {
+        return [notches](QTabWidget* tabs) {
+            QTabBar* bar = tabs->tabBar();
+            const QPointF at = bar->rect().center();
+            QWheelEvent event(at, bar->mapToGlobal(at), {}, {0, -120 * notches}, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &event);
+        };
+    };
+    const std::pair<const char*, Step> steps[] = {
+        {"Ctrl+Tab", key(Qt::Key_Tab, Qt::ControlModifier)},
+        {"Ctrl+Shift+Tab", key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier)},
+        {"Ctrl+PgDn", key(Qt::Key_PageDown, Qt::ControlModifier)},
+        {"Ctrl+PgUp", key(Qt::Key_PageUp, Qt::ControlModifier)},
+        {"wheel down", wheel(1)},
+        {"wheel up", wheel(-1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.serial) + (c.servicePages ? " with the service pages" : ""));
+        startWindow(QString::fromLatin1(c.serial).toStdU32String());
+        tick();
+        if (c.servicePages)
+            window_->toggleServicePages();
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        QStringList captions;
+        for (int i = 0; i < tabs()->count(); ++i)
+            captions << tabs()->tabText(i);
+        EXPECT_EQ(captions, c.tabs);
+        for (const auto& [what, step] : steps) {
+            for (int i = 0; i < 7; ++i) {
+                tabs()->currentWidget()->findChild<QPushButton*>()->setFocus();
+                step(tabs());
+                const QString shown = tabs()->tabText(tabs()->currentIndex());
+                EXPECT_TRUE(c.tabs.contains(shown) && tabs()->currentWidget()->isVisible())
+                    << what << " reached " << shown.toStdString();
+            }
+        }
         window_.reset();
     }
 }
