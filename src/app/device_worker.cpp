@@ -109,6 +109,8 @@ void DeviceWorker::deliverResults()
         --pending_;
         if (then)
             then();
+        if (pending_ == 0)
+            emit idle();
     }
 }
 

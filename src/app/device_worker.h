@@ -58,6 +58,10 @@ public:
     // The event that has the window's thread take the results.
     static QEvent::Type resultsEventType();
 
+signals:
+    // Every job posted has run and its continuation too (pendingJobs() is 0).
+    void idle();
+
 protected:
     bool event(QEvent* event) override;
 

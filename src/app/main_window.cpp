@@ -256,22 +256,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // meanwhile; the erase's busy time after its exchange is not waited for.
     if (!operations_->idle()) {
         event->ignore();
-        if (!closeWhenIdle_) {
+        if (!closingWhenIdle_) {
+            closingWhenIdle_ = true;
             discoveryTimer_->stop();
             operations_->stopDeferred();
             controls_.disable();
             setWindowTitle(windowTitle() + QStringLiteral(" Завершение…"));
-            closeWhenIdle_ = new QTimer(this);
-            closeWhenIdle_->setInterval(timings::kCloseWhenIdlePoll);
-            connect(closeWhenIdle_, &QTimer::timeout, this, [this] {
-                if (operations_->idle())
-                    close();
-            });
-            closeWhenIdle_->start();
+            // Queued: the close comes after the last result has been applied.
+            connect(&operations_->worker(), &DeviceWorker::idle, this, &QWidget::close, Qt::QueuedConnection);
         }
         return;
     }
-    if (closeWhenIdle_)
-        closeWhenIdle_->stop();
     QWidget::closeEvent(event);
 }

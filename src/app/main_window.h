@@ -107,7 +107,7 @@ private:
     Supervision supervision_;
     ServiceHotKey* hotKey_ = nullptr;
     bool placed_ = false;
-    QTimer* closeWhenIdle_ = nullptr;  // a close waiting for the device worker
+    bool closingWhenIdle_ = false;  // a close waits for the device worker
 };
 
 // Where a window of outer size `outer` opens on a screen's available area:

@@ -21,9 +21,6 @@ inline constexpr std::chrono::milliseconds kActivationTimeout{2000};
 // How long the window waits at start for the HID library to be prepared.
 inline constexpr std::chrono::milliseconds kLibraryLoadLimit{10000};
 
-// How often a close waiting for the device worker looks whether it is done.
-inline constexpr std::chrono::milliseconds kCloseWhenIdlePoll{20};
-
 constexpr int Ms(std::chrono::milliseconds d) { return static_cast<int>(d.count()); }
 
 }  // namespace timings
