@@ -5,9 +5,12 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/calibration_page.h"
@@ -42,6 +45,20 @@ QFont WindowFont()
 constexpr QSize kPagesSize{633, 337};
 constexpr int kEventLogHeight = 60;
 constexpr int kEventLogLines = 4;
+
+// The pages and the event log below them, in `holder`, which takes their
+// size.
+void LayOutContent(QWidget* holder, QTabWidget* tabs, QWidget* eventLog)
+{
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(8, 4, 7, 7);
+    layout->setSpacing(6);
+    layout->addWidget(tabs);
+    layout->addWidget(eventLog);  // after the pages for the Tab key
+    // As large as the pages and the log need, and no larger or smaller.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();
+}
 
 }  // namespace
 
@@ -146,18 +163,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::layOut()
 {
-    QTableView* eventLog = operations_->eventLogView();
     tabs_->setMinimumSize(kPagesSize);
     operations_->eventLog().setShownLines(kEventLogLines, kEventLogHeight);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 4, 7, 7);
-    layout->setSpacing(6);
-    layout->addWidget(tabs_);
-    layout->addWidget(eventLog);  // now the window's: after the pages for the Tab key
-    // As large as the pages and the log need, and no larger or smaller.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->activate();
+    LayOutContent(this, tabs_, operations_->eventLogView());
 }
 
 // ---- Connection supervision -----------------------------------------------
@@ -218,12 +226,69 @@ void MainWindow::showPages()
 
 void MainWindow::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    // Sized and placed before the window system first maps the window.
     if (!placed_) {
         placed_ = true;
-        if (QScreen* s = screen())
-            move(CentredTopLeft(s->availableGeometry(), frameGeometry().size()));
+        if (QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            const Frame frame = windowFrame();
+            fitInto(area, frame.margins);
+            QPoint at = CentredTopLeft(area, size().grownBy(frame.margins));
+            // A window without its frame yet is put with its own area where
+            // the frame's corner is to be.
+            if (frame.guessed)
+                at += QPoint(frame.margins.left(), frame.margins.top());
+            move(at);
+        }
     }
+    QWidget::showEvent(event);
+}
+
+MainWindow::Frame MainWindow::windowFrame() const
+{
+    if (const QWindow* w = windowHandle(); w && !w->frameMargins().isNull())
+        return {w->frameMargins(), false};
+    // Before its first mapping the window has no frame yet; the window
+    // manager's is taken to be about a title bar and a border.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    return {{border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), border, border}, true};
+}
+
+void MainWindow::fitInto(const QRect& area, const QMargins& frame)
+{
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize whole = size();
+    if (whole.width() <= room.width() && whole.height() <= room.height())
+        return;
+
+    // Larger than the screen (a large scale factor or font): the pages and
+    // the log scroll inside a window that fits, frame and close button on
+    // the screen. Only then, so that in the usual case a screen reader finds
+    // the same window as ever.
+    delete layout();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto* content = new QWidget(this);
+    LayOutContent(content, tabs_, operations_->eventLogView());
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("PageScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    // The Tab key passes it by; it still brings the focused control into view.
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+
+    // A scroll bar across one side takes room from the other.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    QSize fitted = whole;
+    if (fitted.width() > room.width())
+        fitted = {room.width(), fitted.height() + bar};
+    if (fitted.height() > room.height())
+        fitted = {std::min(room.width(), fitted.width() + bar), room.height()};
+    setMaximumSize(whole + QSize(bar, bar));
+    resize(fitted);
 }
 
 QPoint CentredTopLeft(const QRect& area, const QSize& outer)

@@ -11,6 +11,7 @@
 // for the clock pickers): tests and automation find them by these names.
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -72,6 +73,15 @@ protected:
 
 private:
     void layOut();
+    // Makes the pages and the log scroll in a window that fits `area` with
+    // its frame when the whole window does not.
+    void fitInto(const QRect& area, const QMargins& frame);
+    // The window manager's frame, or a guess at it before it is known.
+    struct Frame {
+        QMargins margins;
+        bool guessed;
+    };
+    Frame windowFrame() const;
     void lookForInstrument();
     void onDiscovery(const limer::DiscoveryResult& result);
     void enableDeviceControls();

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
@@ -312,6 +313,53 @@ TEST_F(WindowDetails, TheWindowOpensCentredOnItsScreen)
     const QRect frame = window_->frameGeometry();
     EXPECT_EQ(frame.topLeft(), CentredTopLeft(area, frame.size()));
     EXPECT_TRUE(area.contains(frame)) << "area " << area.width() << "x" << area.height();
+}
+
+// A large font (or scale factor) makes the window larger than its screen:
+// it opens fitted to the screen's available area with the pages and the log
+// scrolling inside it, the Tab key going from control to control as ever and
+// bringing each into view.
+TEST_F(WindowDetails, AWindowLargerThanItsScreenOpensFittedWithItsContentScrolling)
+{
+    startWindow(U"24012345");
+    QFont large = window_->font();
+    large.setPointSize(large.pointSize() * 3);
+    window_->setFont(large);
+    const QRect area = window_->screen()->availableGeometry();
+    ASSERT_GT(window_->width(), area.width()) << "the font does not make the window wider than the screen";
+
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_TRUE(area.contains(window_->frameGeometry()));
+    auto* scroller = window_->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    auto* eventLog = control("ListBox1");
+    EXPECT_TRUE(scroller->widget()->isAncestorOf(control("PageControl")));
+    EXPECT_TRUE(scroller->widget()->isAncestorOf(eventLog));
+    // Nothing of the pages is squeezed: the content keeps the size it needs.
+    EXPECT_GT(scroller->widget()->width(), scroller->viewport()->width());
+
+    // The right-most button is cut by the window's edge until the Tab key
+    // reaches it; then it is in view whole.
+    auto* save = control("ButtonLogWriteAll");
+    const auto inView = [&](QWidget* w, const QRect& part) {
+        return scroller->viewport()->rect().contains(part.translated(w->mapTo(scroller->viewport(), QPoint(0, 0))));
+    };
+    ASSERT_FALSE(inView(save, save->rect()));
+    tick();  // the instrument is found: the buttons take the focus
+    control("ButtonLogReadAll")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    EXPECT_TRUE(inView(save, save->rect()));
+    QTest::keyClick(save, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), eventLog);
+    // The log is larger than the window: its current line comes into view.
+    auto* view = qobject_cast<QTableView*>(eventLog);
+    ASSERT_TRUE(view->currentIndex().isValid());
+    const QRect line = view->visualRect(view->currentIndex());
+    const QRect shown = line.translated(view->viewport()->mapTo(scroller->viewport(), QPoint(0, 0)));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), scroller->viewport()->rect().bottom());
 }
 
 }  // namespace
