@@ -252,6 +252,27 @@ def tab_to(node, limit=60):
     return node.acc.getState().contains(pyatspi.STATE_FOCUSED)
 
 
+# ---- A table of checks ------------------------------------------------------
+
+
+def run_checks(summary, checks):
+    """Runs each (what, check) row, where check() returns (holds, what was
+    read); a check that raises fails its row. Prints a line a row, what was
+    read under a failed one, and the count; exits 1 when any failed."""
+    failed = 0
+    for what, check in checks:
+        try:
+            ok, read = check()
+        except Exception as e:  # a lookup that fails is a failed row
+            ok, read = False, f"{type(e).__name__}: {e}"
+        print(("ok    " if ok else "FAIL  ") + what)
+        if not ok:
+            print(f"      read: {read if isinstance(read, str) else repr(read)}")
+            failed += 1
+    print(f"{summary}: {len(checks) - failed} of {len(checks)} expectations hold")
+    sys.exit(1 if failed else 0)
+
+
 if __name__ == "__main__":
     app = find_application(sys.argv[1] if len(sys.argv) > 1 else "limer-config")
     for n in walk(app):

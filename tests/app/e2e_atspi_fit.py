@@ -10,7 +10,6 @@ and the Tab key must scroll the cut button into view."""
 
 import os
 import subprocess
-import sys
 
 import atspi_client as at
 
@@ -107,15 +106,4 @@ ROWS = [
     ("Tab from \"Прочитать\" focuses \"Сохранить\", in view whole", tab_brings_save_into_view),
 ]
 
-failed = 0
-for what, check in ROWS:
-    try:
-        ok, read = check()
-    except Exception as e:
-        ok, read = False, f"{type(e).__name__}: {e}"
-    print(("ok    " if ok else "FAIL  ") + what)
-    if not ok:
-        print(f"      read: {read!r}")
-        failed += 1
-print(f"a window larger than its screen: {len(ROWS) - failed} of {len(ROWS)} expectations hold")
-sys.exit(1 if failed else 0)
+at.run_checks("a window larger than its screen", ROWS)

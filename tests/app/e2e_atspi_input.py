@@ -4,7 +4,6 @@ found through the accessibility tree, xdotool sends the X server's own
 events at its place on the screen, and the outcome is read back through the
 tree. Each table row: where, what is done, what must follow."""
 
-import sys
 import time
 
 import atspi_client as at
@@ -255,21 +254,19 @@ ROWS = [
      tab_from("По умолчанию"), ("focus", focus_event_on("push button", "Прочитать"))),
 ]
 
-failed = 0
-for what, act, (kind, expect) in ROWS:
-    try:
+
+
+def row_check(act, kind, expect):
+    """A row as a check: the action, then its expectation; a "focus" row
+    records the focus events the action brings."""
+    def check():
         if kind == "focus":
             with at.EventRecorder("object:state-changed:focused") as rec:
                 act()
-                ok, read = expect(rec)
-        else:
-            act()
-            ok, read = expect()
-    except Exception as e:
-        ok, read = False, f"{type(e).__name__}: {e}"
-    print(("ok    " if ok else "FAIL  ") + what)
-    if not ok:
-        print(f"      read: {read!r}")
-        failed += 1
-print(f"xdotool over AT-SPI: {len(ROWS) - failed} of {len(ROWS)} expectations hold")
-sys.exit(1 if failed else 0)
+                return expect(rec)
+        act()
+        return expect()
+    return check
+
+
+at.run_checks("xdotool over AT-SPI", [(what, row_check(act, kind, expect)) for what, act, (kind, expect) in ROWS])

@@ -4,7 +4,6 @@ tree says of the window, its tabs, its pages and their controls, and the
 events it sends. Each table row is one expectation; a failed row prints
 what was read instead."""
 
-import sys
 import time
 
 import atspi_client as at
@@ -242,15 +241,4 @@ CHECKS = [
     ("a new log line is announced by its cell's selection", check_new_log_line_is_announced),
 ]
 
-failed = 0
-for what, check in CHECKS:
-    try:
-        ok, detail = check()
-    except Exception as e:  # a lookup that fails is a failed row
-        ok, detail = False, f"{type(e).__name__}: {e}"
-    print(("ok    " if ok else "FAIL  ") + what)
-    if not ok:
-        print("      " + detail)
-        failed += 1
-print(f"AT-SPI: {len(CHECKS) - failed} of {len(CHECKS)} expectations hold")
-sys.exit(1 if failed else 0)
+at.run_checks("AT-SPI", CHECKS)
