@@ -63,11 +63,17 @@ def picker(which):
     return nodes[which]
 
 
+def step_that_changes_the_hour():
+    """+1 (up) or -1 (down): the step that changes the time picker's hour
+    whatever the clock shows (up stops at 23, down at 0)."""
+    return 1 if int((picker(0).text() or "00")[:2]) < 12 else -1
+
+
 def wheel_over_unfocused_time_picker():
     def act():
         if not at.grab_focus(control("push button", "Сохранить")):
             raise RuntimeError("\"Сохранить\" did not take the focus")
-        at.wheel(picker(0), -1)
+        at.wheel(picker(0), -step_that_changes_the_hour())  # a notch up is -1
     return act
 
 
@@ -83,7 +89,7 @@ def step_focused_time_picker():
     def act():
         if not at.tab_to(picker(0)):
             raise RuntimeError("the time picker did not take the focus")
-        at.keys("Up")
+        at.keys("Up" if step_that_changes_the_hour() > 0 else "Down")
     return act
 
 

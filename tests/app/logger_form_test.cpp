@@ -49,6 +49,20 @@ protected:
         control<QDateEdit>("DatePickerRTC")->setDate(date);
         control<QTimeEdit>("TimePickerRTC")->setTime(time);
     }
+    // The arrow key or wheel step (+1 up, -1 down) that changes a picker's
+    // first section (the hour, the day) whatever the computer's clock shows:
+    // up stops at 23 h and the month's last day, down at 0 h and the 1st.
+    static int stepThatChanges(const QDateTimeEdit* picker)
+    {
+        const bool upperHalf =
+            qobject_cast<const QTimeEdit*>(picker) ? picker->time().hour() >= 12 : picker->date().day() >= 15;
+        return upperHalf ? -1 : +1;
+    }
+    // The operator steps the picker with an arrow key.
+    static void stepByHand(QDateTimeEdit* picker)
+    {
+        QTest::keyClick(picker, stepThatChanges(picker) > 0 ? Qt::Key_Up : Qt::Key_Down);
+    }
     std::shared_ptr<limer::SimInstrument> instrument_;
 };
 
@@ -59,7 +73,7 @@ TEST_F(LoggerForm, ClockFollowingStopsOnAnOperatorChangeButNotOnItsOwnTick)
     EXPECT_EQ(control<QDateEdit>("DatePickerRTC")->date(), QDate::currentDate());
     EXPECT_TRUE(clockTimer()->isActive());
 
-    QTest::keyClick(control<QDateEdit>("DatePickerRTC"), Qt::Key_Up);  // the operator steps the date
+    stepByHand(control<QDateEdit>("DatePickerRTC"));
     EXPECT_FALSE(clockTimer()->isActive());
 
     control<QPushButton>("ButtonLogDefault")->click();  // the defaults follow the clock again
@@ -91,7 +105,7 @@ TEST_F(LoggerForm, PickersSetByHandSayItUntilTheyFollowAgain)
     };
     for (const auto& [what, wayBack] : waysBack) {
         SCOPED_TRACE(what);
-        QTest::keyClick(time, Qt::Key_Up);
+        stepByHand(time);
         EXPECT_FALSE(clockTimer()->isActive());
         EXPECT_TRUE(byHand());
         wayBack();
@@ -99,7 +113,7 @@ TEST_F(LoggerForm, PickersSetByHandSayItUntilTheyFollowAgain)
         EXPECT_TRUE(following());
     }
     // The window's font still reaches the pickers set by hand.
-    QTest::keyClick(date, Qt::Key_Up);
+    stepByHand(date);
     QFont larger = window_->font();
     larger.setPointSize(larger.pointSize() * 2);
     window_->setFont(larger);
@@ -125,10 +139,12 @@ TEST_F(LoggerForm, WheelChangesOnlyTheControlWithTheFocus)
         clockTimer()->stop();  // the clock's own tick changes nothing under the test
         const QString before = text(w);
         const QPointF at(w->width() / 4.0, w->height() / 2.0);
+        auto* picker = qobject_cast<QDateTimeEdit*>(w);
+        const int notch = picker ? stepThatChanges(picker) * 120 : -120;
         // (A wheel event sent, not from the X server, reaches only its receiver;
         // e2e_atspi_input.py turns a real wheel.)
         const auto turn = [&] {
-            QWheelEvent event(at, w->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+            QWheelEvent event(at, w->mapToGlobal(at), {}, {0, notch}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
             QApplication::sendEvent(w, &event);
         };
