@@ -103,7 +103,15 @@ protected:
         const std::wstring cmd = L"cd /d \"" + dir_.wstring() + L"\" && \"" + LimerctlExe().wstring() + L"\" "
                                  + fs::path(std::u8string(args.begin(), args.end())).wstring() + L" >out.txt 2>err.txt";
         Outcome r;
-        r.status = ::_wsystem(cmd.c_str());
+        // -1: cmd.exe itself did not start (Wine under load sometimes cannot
+        // spawn it); limerctl never ran, so it is started again. Outputs of
+        // the run before go first, so that a run that never wrote cannot
+        // pass for one.
+        for (int attempt = 0; attempt < 3 && r.status == -1; ++attempt) {
+            fs::remove(dir_ / "out.txt");
+            fs::remove(dir_ / "err.txt");
+            r.status = ::_wsystem(cmd.c_str());
+        }
         r.out = ReadFile(dir_ / "out.txt");
         r.err = ReadFile(dir_ / "err.txt");
         return r;
